@@ -1,0 +1,45 @@
+# zz_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>]
+#              [TIMEOUT <seconds>] [ENVIRONMENT <VAR=value...>])
+# Builds one GoogleTest program and registers each of its test cases with CTest,
+# so that ctest -j runs them in parallel, each in its own process.
+function(zz_add_gtest name)
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  if(NOT A_LABELS)
+    set(A_LABELS unit)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main Threads::Threads ${A_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  string(REPLACE ";" "\\;" _labels "${A_LABELS}")
+  set(_props LABELS "${_labels}" TIMEOUT ${A_TIMEOUT})
+  if(A_ENVIRONMENT)
+    string(REPLACE ";" "\\;" _env "${A_ENVIRONMENT}")
+    list(APPEND _props ENVIRONMENT "${_env}")
+  endif()
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${ZZ_BIN_DIR}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ${_props})
+endfunction()
+
+# zz_add_qtest(<name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>]
+#              [TIMEOUT <seconds>])
+# Builds one QTest program (one CTest entry) run on the offscreen platform.
+function(zz_add_qtest name)
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  if(NOT A_LABELS)
+    set(A_LABELS gui)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt5::Test Qt5::Widgets Threads::Threads ${A_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${ZZ_BIN_DIR})
+  set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
