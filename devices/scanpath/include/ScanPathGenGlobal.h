@@ -1,0 +1,12 @@
+#ifndef SCANPATHGENGLOBAL_H
+#define SCANPATHGENGLOBAL_H
+
+#include <QtCore/qglobal.h>
+
+#if defined(SCANPATHGEN_LIBRARY)
+#define SCANPATHGEN_EXPORT Q_DECL_EXPORT
+#else
+#define SCANPATHGEN_EXPORT Q_DECL_IMPORT
+#endif
+
+#endif // SCANPATHGENGLOBAL_H

@@ -1,0 +1,131 @@
+#include "QtLoggerManage.h"
+
+#include <QDate>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+namespace {
+
+QStringList readLines(const std::string &path)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+const QRegularExpression kLine(QStringLiteral(
+    R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3} \[(INFO|WARN|DATA|ERROR)\] (.*)$)"));
+
+} // namespace
+
+TEST(QtLoggerManage, WritesOneLinePerEntryIntoTheFileOfTheDay)
+{
+    QTemporaryDir tmp;
+    const std::string dir = (tmp.path() + QStringLiteral("/log/sub")).toStdString();
+    QtLoggerManage logger;
+    logger.InitLogger(dir);
+    const std::string expectedFile = dir + "/" + QDate::currentDate().toString("yyyy-MM-dd").toStdString() + ".log";
+    EXPECT_EQ(logger.CurrentFilePath(), expectedFile);
+
+    logger.AddLog(QtLoggerManage::LOG_INFO, "设备初始化完成");
+    logger.AddLog(QtLoggerManage::LOG_DATA, "curRecipePPID", "R-01");
+    logger.AddLog(QtLoggerManage::LOG_DATA, "m_mainAllRecipePPIDList", QStringList{"A", "B"});
+    logger.AddLog(QtLoggerManage::LOG_DATA, "MappingData", std::vector<char>{1, 0, 1});
+    logger.AddLog(QtLoggerManage::LOG_ERROR, "two\nlines\r");
+
+    const QStringList lines = readLines(expectedFile);
+    ASSERT_EQ(lines.size(), 5);
+    const QStringList bodies{
+        QStringLiteral("设备初始化完成"),
+        QStringLiteral("curRecipePPID: R-01"),
+        QStringLiteral("m_mainAllRecipePPIDList: [2] A, B"),
+        QStringLiteral("MappingData: [3] 1 0 1"),
+        QStringLiteral("two lines "),
+    };
+    const QStringList types{"INFO", "DATA", "DATA", "DATA", "ERROR"};
+    for (int i = 0; i < lines.size(); ++i) {
+        const auto m = kLine.match(lines[i]);
+        ASSERT_TRUE(m.hasMatch()) << lines[i].toStdString();
+        EXPECT_EQ(m.captured(1), types[i]);
+        EXPECT_EQ(m.captured(2), bodies[i]);
+    }
+}
+
+TEST(QtLoggerManage, KeepsEntriesMadeBeforeTheDirectoryIsKnown)
+{
+    QTemporaryDir tmp;
+    QtLoggerManage logger;
+    EXPECT_EQ(logger.CurrentFilePath(), "");
+    logger.AddLog(QtLoggerManage::LOG_INFO, "before 1");
+    logger.AddLog(QtLoggerManage::LOG_INFO, "before 2");
+    logger.InitLogger(tmp.path().toStdString());
+    logger.AddLog(QtLoggerManage::LOG_INFO, "after");
+    // A second initialisation (another press of the button) appends.
+    logger.InitLogger(tmp.path().toStdString());
+    logger.AddLog(QtLoggerManage::LOG_INFO, "again");
+
+    const QStringList lines = readLines(logger.CurrentFilePath());
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].endsWith("before 1"));
+    EXPECT_TRUE(lines[1].endsWith("before 2"));
+    EXPECT_TRUE(lines[2].endsWith("after"));
+    EXPECT_TRUE(lines[3].endsWith("again"));
+}
+
+TEST(QtLoggerManage, BoundsWhatItHoldsBeforeTheDirectoryIsKnown)
+{
+    QTemporaryDir tmp;
+    QtLoggerManage logger;
+    const std::size_t extra = 5;
+    for (std::size_t i = 0; i < QtLoggerManage::kMaxPendingLines + extra; ++i)
+        logger.AddLog(QtLoggerManage::LOG_INFO, "n" + std::to_string(i));
+    logger.InitLogger(tmp.path().toStdString());
+    const QStringList lines = readLines(logger.CurrentFilePath());
+    ASSERT_EQ(static_cast<std::size_t>(lines.size()), QtLoggerManage::kMaxPendingLines + 1);
+    EXPECT_TRUE(lines[0].contains("5 earlier entries dropped"));
+    EXPECT_TRUE(lines[1].endsWith(" n5"));
+}
+
+TEST(QtLoggerManage, LinesFromManyThreadsStayWhole)
+{
+    QTemporaryDir tmp;
+    QtLoggerManage logger;
+    logger.InitLogger(tmp.path().toStdString());
+    std::atomic<int> sinkCount{0};
+    logger.SetSink([&](const std::string &) { ++sinkCount; });
+
+    const int threads = 8, perThread = 400;
+    const std::string payload(200, 'x');
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < perThread; ++i)
+                logger.AddLog(QtLoggerManage::LOG_INFO, "t" + std::to_string(t) + " i" + std::to_string(i) + " " + payload);
+        });
+    }
+    for (auto &w : workers)
+        w.join();
+
+    const QStringList lines = readLines(logger.CurrentFilePath());
+    ASSERT_EQ(lines.size(), threads * perThread);
+    EXPECT_EQ(sinkCount.load(), threads * perThread);
+    std::set<QString> seen;
+    const QRegularExpression body(QStringLiteral(R"(^t(\d) i(\d+) x{200}$)"));
+    for (const QString &line : lines) {
+        const auto m = kLine.match(line);
+        ASSERT_TRUE(m.hasMatch()) << line.toStdString();
+        ASSERT_TRUE(body.match(m.captured(2)).hasMatch()) << line.toStdString();
+        seen.insert(m.captured(2).left(12));
+    }
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(threads * perThread));
+}
