@@ -13,16 +13,21 @@ function(zz_add_gtest name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main Threads::Threads ${A_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
-  string(REPLACE ";" "\\;" _labels "${A_LABELS}")
-  set(_props LABELS "${_labels}" TIMEOUT ${A_TIMEOUT})
-  if(A_ENVIRONMENT)
-    string(REPLACE ";" "\\;" _env "${A_ENVIRONMENT}")
-    list(APPEND _props ENVIRONMENT "${_env}")
-  endif()
   gtest_discover_tests(${name}
+    TEST_LIST ${name}_TESTS
     WORKING_DIRECTORY ${ZZ_BIN_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ${_props})
+    PROPERTIES TIMEOUT ${A_TIMEOUT})
+  # gtest_discover_tests flattens list-valued properties, so labels and
+  # environment lists are set afterwards, once the test names are known.
+  set(_post ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  set(_text "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${A_LABELS}\"")
+  if(A_ENVIRONMENT)
+    string(APPEND _text " ENVIRONMENT \"${A_ENVIRONMENT}\"")
+  endif()
+  string(APPEND _text ")\nendif()\n")
+  file(WRITE ${_post} "${_text}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_post})
 endfunction()
 
 # zz_add_qtest(<name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>]
