@@ -1,0 +1,91 @@
+#ifndef READCONFIGFILE_H
+#define READCONFIGFILE_H
+
+#include "ConfigRecords.h"
+#include "RecipeAttr.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+#include <vector>
+
+// Reads the machine configuration from the INI files under the program
+// directory, writes single groups back for the parameter page, and keeps the
+// recipe list with its file operations.
+//
+// Files are read and written as UTF-8, so Chinese axis names and recipe
+// texts survive a round trip and a file an operator wrote in UTF-8 reads the
+// same. Keys have no default: a missing file, group or key reads as 0 or an
+// empty text, and so does a value that does not convert.
+//
+// Workers read the values while the parameter page may trigger a re-read, so
+// a re-read builds the new values aside and swaps them in under a lock;
+// readers take a copy under the same lock (GetConfig, GetRecipeList).
+class ReadConfigFile : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ReadConfigFile(QObject *parent = nullptr);
+    ~ReadConfigFile() override;
+
+    // Reads every configuration file: axis.ini (always nine records, in
+    // group order "axisX" ... "axisSaparateGlassZ"), camera.ini, mirror.ini,
+    // perPos.ini, product.ini, cleanMachine.ini, gaz.ini, serial.ini.
+    void ReadAllConfig();
+    // A consistent copy of the values of the last read.
+    ConfigValues GetConfig() const;
+
+    // Each writer sets only its own keys, in file order, keeps every other
+    // key of the file, stores the file and then re-reads everything.
+    // The axis writer uses the record's name as the group and never writes
+    // "id", so a record saved under another name lands in a group that the
+    // reader never reads.
+    void WriteAxisParam(const Axis &axis);
+    void WriteCameraAttr(const CameraAttr &camera);
+    void WriteMirrorPos(const MirrorPos &mirror);
+    void WriteMirrorPos(double mirrorX, double mirrorY, double mirrorStep);
+    void WriteLoadPos(double x, double y);
+    void WriteCameraAbsPos(double x, double y);
+    void WriteSaparatePos(const SaparatePos &pos);
+    void WriteSaparatePos(double saparatePutGlassAxisY, double saparatePutGlassAxisZ,
+                          double saparateTakePaperAxisY, double saparateTakePaperAxisZ,
+                          double saparatePtAxisY, double saparatePtAxisZ,
+                          double saparateAxisZSafePos, double saparateTiltAxisYDis,
+                          double transformerMoveDownDis, double glassAxisZInitPos,
+                          double paperZAxisInitPos);
+    void WriteProductParam(double paperThickness);
+    void WriteCleanMachine(const CleanMachineAttr &cleanMachine);
+    void WriteGaz(const GazAttr &gaz);
+
+    // Rebuilds the recipe list: one recipe per regular, non-hidden file of
+    // "/recipe/", sorted by name without regard to case, its PPID the name
+    // up to the first "." and its values read from "/recipe/<PPID>.ini".
+    void ReadAllRecipe();
+    // A copy of the recipe list of the last ReadAllRecipe.
+    std::vector<RecipeAttr> GetRecipeList() const;
+
+    // The recipe operations refuse a PPID that IsValidPPID rejects and then
+    // touch no file (ReadRecipe leaves the recipe as it was).
+    void ReadRecipe(RecipeAttr &recipe) const;
+    // Writes (creates or overwrites) the recipe's file, then re-reads the list.
+    void AddRecipe(const RecipeAttr &recipe);
+    void ModifyRecipe(const RecipeAttr &recipe);
+    // Removes the recipe's file; the list keeps the recipe until re-read.
+    void DeleteRecipe(const RecipeAttr &recipe);
+
+    // A PPID names a file inside the recipe directory: it must not be empty
+    // and must hold no path separator.
+    static bool IsValidPPID(const QString &ppid);
+
+private:
+    static QString RecipePath(const QString &ppid);
+    void WriteRecipeFile(const RecipeAttr &recipe);
+
+    mutable QMutex m_valuesMutex;
+    ConfigValues m_values;
+    std::vector<RecipeAttr> m_recipeList;
+};
+
+#endif  // READCONFIGFILE_H

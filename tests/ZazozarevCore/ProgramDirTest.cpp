@@ -1,0 +1,54 @@
+#include "ProgramDir.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct EnvCase {
+    const char *value;   // nullptr: unset
+    bool fromVariable;   // the answer is the variable's directory
+};
+
+class ProgramDirTest : public ::testing::TestWithParam<EnvCase> {};
+
+TEST_P(ProgramDirTest, VariableWinsOverTheExecutableDirectory)
+{
+    int argc = 1;
+    char name[] = "ZazozarevCoreTest";
+    char *argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+
+    const EnvCase c = GetParam();
+    if (c.value)
+        qputenv("ZAZOZAREV_HOME", c.value);
+    else
+        qunsetenv("ZAZOZAREV_HOME");
+
+    const QString expected = c.fromVariable ? QStringLiteral("/tmp/zz-home")
+                                            : QCoreApplication::applicationDirPath();
+    EXPECT_EQ(ProgramDir::Path(), expected);
+    EXPECT_EQ(ProgramDir::FilePath(QStringLiteral("/config/axis.ini")),
+              expected + QStringLiteral("/config/axis.ini"));
+    qunsetenv("ZAZOZAREV_HOME");
+}
+
+INSTANTIATE_TEST_SUITE_P(Env, ProgramDirTest,
+                         ::testing::Values(EnvCase{"/tmp/zz-home", true},
+                                           EnvCase{"/tmp/zz-home/", true},
+                                           EnvCase{"/tmp//zz-home/.", true},
+                                           EnvCase{"", false},
+                                           EnvCase{nullptr, false}));
+
+TEST(ProgramDirNoApp, FallsBackToTheExecutableDirectoryNotTheRoot)
+{
+    ASSERT_EQ(QCoreApplication::instance(), nullptr);
+    qunsetenv("ZAZOZAREV_HOME");
+    const QString path = ProgramDir::Path();
+    EXPECT_FALSE(path.isEmpty());
+    EXPECT_EQ(path, QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath());
+}
+
+}  // namespace
