@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libmodbus-dev
   sqlite3
+  locales
   fonts-wqy-microhei
   xvfb xauth
 )

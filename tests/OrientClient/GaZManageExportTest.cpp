@@ -170,7 +170,9 @@ TEST_F(GaZManageExportTest, CallsFromTwoThreadsRunOneAtATime)
 {
     connectClient();
     constexpr int kCallsPerThread = 3;
-    std::vector<bool> results(2 * kCallsPerThread, false);
+    // One whole element per call: the bits of a std::vector<bool> share words,
+    // so two threads writing neighbouring results would race.
+    std::vector<char> results(2 * kCallsPerThread, 0);
     auto work = [&](int first, bool align) {
         for (int i = 0; i < kCallsPerThread; ++i)
             results[first + i] = align ? client.DOAlign() : client.MoveToPreparePos();
@@ -179,7 +181,7 @@ TEST_F(GaZManageExportTest, CallsFromTwoThreadsRunOneAtATime)
     std::thread b(work, kCallsPerThread, false);
     a.join();
     b.join();
-    for (bool ok : results)
+    for (char ok : results)
         EXPECT_TRUE(ok);
     ASSERT_TRUE(sim.waitForClosedConnections(2 * kCallsPerThread, kCloseWaitMs));
     const QList<QByteArray> requests = sim.requests();

@@ -84,11 +84,17 @@ TEST_F(CleanMachineExportManageTest, FailsFastOnRefusalCutReportOrClosedConnecti
 
 TEST_F(CleanMachineExportManageTest, CommandWithoutTextSendsNothingAndFails)
 {
-    // Even a finish report sent unasked does not make it succeed.
+    // Even a finish report sent unasked does not make it succeed; the client
+    // still waits for that report before giving up.
+    constexpr int kUnaskedReportMs = 300;
     sim.setAnswerOnConnect(true);
-    sim.setProcessTime(0);
+    sim.setProcessTime(kUnaskedReportMs);
     const auto unknown = static_cast<CleanMachineExportManage::CommandType>(1);
+    QElapsedTimer timer;
+    timer.start();
     EXPECT_FALSE(client.ExecuteCommand(unknown));
+    EXPECT_GE(timer.elapsed(), kUnaskedReportMs);
+    EXPECT_LT(timer.elapsed(), kFastMs);
     ASSERT_TRUE(sim.waitForClosedConnections(1, kCloseWaitMs));
     EXPECT_EQ(sim.requests(), QList<QByteArray>{QByteArray()});
 }
@@ -119,7 +125,9 @@ TEST_F(CleanMachineExportManageTest, CopiesReachTheSameMachine)
 TEST_F(CleanMachineExportManageTest, CallsFromTwoThreadsRunOneAtATime)
 {
     constexpr int kCallsPerThread = 3;
-    std::vector<bool> results(2 * kCallsPerThread, false);
+    // One whole element per call: the bits of a std::vector<bool> share words,
+    // so two threads writing neighbouring results would race.
+    std::vector<char> results(2 * kCallsPerThread, 0);
     auto work = [&](int first) {
         for (int i = 0; i < kCallsPerThread; ++i)
             results[first + i] = client.ExecuteCommand(CleanMachineExportManage::StartProcess);
@@ -128,7 +136,7 @@ TEST_F(CleanMachineExportManageTest, CallsFromTwoThreadsRunOneAtATime)
     std::thread b(work, kCallsPerThread);
     a.join();
     b.join();
-    for (bool ok : results)
+    for (char ok : results)
         EXPECT_TRUE(ok);
     ASSERT_TRUE(sim.waitForClosedConnections(2 * kCallsPerThread, kCloseWaitMs));
     EXPECT_EQ(sim.requests().count(kRequest), 2 * kCallsPerThread);
