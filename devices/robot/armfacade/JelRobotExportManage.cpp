@@ -1,0 +1,5 @@
+#include "JelRobotExportManage.h"
+
+JelRobotExportManage::JelRobotExportManage(QObject *parent) : QObject(parent) {}
+
+JelRobotExportManage::~JelRobotExportManage() = default;
