@@ -1,0 +1,86 @@
+// Helpers of the hub tests: a program directory of its own per test, made
+// and read with the sqlite3 command-line tool, so the database class is
+// checked against an independent client.
+#ifndef HUBTESTSUPPORT_H
+#define HUBTESTSUPPORT_H
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace hubtest {
+
+// Qt's process and SQL classes want an application object.
+inline void EnsureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "ZazozarevHubTests";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication *app = new QCoreApplication(argc, argv);
+    (void)app;
+}
+
+// Runs sqlite3 on the file with the given SQL on its standard input and
+// returns what it printed (rows as "a|b|c" lines).
+inline QString Sqlite(const QString &dbFile, const QString &sql)
+{
+    QProcess process;
+    process.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), dbFile});
+    EXPECT_TRUE(process.waitForStarted(10000)) << "sqlite3 did not start";
+    process.write(sql.toUtf8());
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(30000));
+    const QString errors = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+    EXPECT_EQ(process.exitCode(), 0);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+inline QString SchemaSql()
+{
+    QFile file(QStringLiteral(ZZ_DATABASE_SCHEMA));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << ZZ_DATABASE_SCHEMA;
+    return QString::fromUtf8(file.readAll());
+}
+
+// A fresh program directory named by $ZAZOZAREV_HOME for one test.
+class ProgramHome
+{
+public:
+    ProgramHome()
+    {
+        EnsureApplication();
+        EXPECT_TRUE(m_dir.isValid());
+        qputenv("ZAZOZAREV_HOME", m_dir.path().toUtf8());
+    }
+    ~ProgramHome() { qunsetenv("ZAZOZAREV_HOME"); }
+
+    QString Path() const { return m_dir.path(); }
+    QString DatabaseDir() const { return m_dir.path() + QStringLiteral("/database"); }
+    QString DatabaseFile() const { return DatabaseDir() + QStringLiteral("/Zazozarev.db"); }
+
+    // The database file with the shipped tables, then `sql` on top.
+    void MakeDatabase(const QString &sql = QString())
+    {
+        ASSERT_TRUE(QDir().mkpath(DatabaseDir()));
+        Sqlite(DatabaseFile(), SchemaSql() + sql);
+    }
+
+    QString Query(const QString &sql) const { return Sqlite(DatabaseFile(), sql); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+}  // namespace hubtest
+
+#endif  // HUBTESTSUPPORT_H
