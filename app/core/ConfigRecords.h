@@ -76,10 +76,10 @@ constexpr int32_t DEFAULT_ROBOT_PORT = 2;
 constexpr int32_t DEFAULT_CYLINDER_PORT = 1;
 constexpr int32_t DEFAULT_LASER_PORT = 1;
 
-// Group "serial" of "/config/serial.ini". The robot, the cylinders and the
-// laser source would all share COM1 otherwise, and the cylinder driver keeps
-// its port open, so the laser could never be reached. A missing or
-// non-positive key keeps the default above.
+// Group "serial" of "/config/serial.ini". The cylinders and the laser
+// source would both sit on COM1 otherwise, and the cylinder driver keeps its
+// port open, so the laser could never be reached. A missing or non-positive
+// key keeps the default above.
 struct SerialPortAttr {
     int32_t robotPort = DEFAULT_ROBOT_PORT;
     int32_t cylinderPort = DEFAULT_CYLINDER_PORT;

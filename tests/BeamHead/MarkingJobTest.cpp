@@ -6,6 +6,7 @@
 #include "CVomraVbDllMgr.h"
 #include "LayserManager.h"
 #include "MarkingServerSim.h"
+#include "ch365_sim.h"
 
 #include <gtest/gtest.h>
 
@@ -62,16 +63,20 @@ protected:
         ASSERT_EQ(MarkingServerSim::Register(), S_OK);
         MarkingServerSim::Reset();
         m_arraysBefore = Win32ComLiveSafeArrays();
+        m_comThreadsBefore = Win32ComInitialisedThreads();
     }
 
     void TearDown() override
     {
         EXPECT_EQ(MarkingServerSim::LiveObjects(), 0) << "server objects not released";
         EXPECT_EQ(Win32ComLiveSafeArrays(), m_arraysBefore) << "arrays not destroyed";
+        // Job threads end their COM use before they finish.
+        EXPECT_EQ(Win32ComInitialisedThreads(), m_comThreadsBefore) << "COM left initialised";
     }
 
     ScopedWorkDir m_dir;
     long m_arraysBefore = 0;
+    long m_comThreadsBefore = 0;
 };
 
 }
@@ -105,6 +110,30 @@ TEST_F(MarkingJobTest, OneJobRunsInOrderOnItsOwnThread)
     EXPECT_EQ(MarkingServerSim::CreatedObjects(), 1);
     EXPECT_EQ(CardLogTexts(), std::vector<std::string>({"LoadLibrary CH365DLL.DLL is error",
                                                          "mark dll com is ok", "Marking_init_pci is 0"}));
+}
+
+TEST_F(MarkingJobTest, CardIsOpenedWithTheOutputOffBeforeTheFirstJob)
+{
+    // The laser-enable card of the program's directory this time.
+    unsetenv("ZAZOZAREV_MODULE_DIR");
+    ch365sim::clearJournal();
+    LayserManager laser;
+    Polylines lines = Lines({{Dbxy2(1, 2)}});
+    EXPECT_TRUE(laser.StartMark(lines));
+    const auto opened = ch365sim::journal();
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[0].function, ch365sim::Function::OpenDevice);
+    EXPECT_EQ(opened[1], (ch365sim::Call{ch365sim::Function::SetA15_A8, 0, 0xFF, 0}));
+    EXPECT_EQ(opened[2], (ch365sim::Call{ch365sim::Function::WriteIoByte, 0, 0xDE, 0x00}));
+    // The card is opened before the job thread creates its server object.
+    EXPECT_EQ(CardLogTexts(), std::vector<std::string>({"ch365 pci IniPciCard is OK", "mark dll com is ok",
+                                                         "Marking_init_pci is 0"}));
+
+    // Open for good: the next job leaves the card alone.
+    ch365sim::clearJournal();
+    EXPECT_TRUE(laser.StartMark(lines));
+    EXPECT_TRUE(ch365sim::journal().empty());
+    EXPECT_EQ(MarkingServerSim::Slots().size(), 2 * kFullJob.size());
 }
 
 TEST_F(MarkingJobTest, MarkParametersHoldUntilTheNextCall)

@@ -51,7 +51,7 @@ TEST(ReadConfigFile, PartialFilesReadMissingKeysAsZero)
     TestHome home;
     home.WriteFile("/config/axis.ini",
                    "[axisY]\nname=axisY\nid=2\nworkAcc=1.5\n\n[axisUnknown]\nid=77\n");
-    home.WriteFile("/config/camera.ini", "[camera]\nIP=10.0.0.5\n[other]\nport=99\n");
+    home.WriteFile("/config/camera.ini", "[camera]\nIP=127.0.0.5\n[other]\nport=99\n");
     home.WriteFile("/config/perPos.ini", "[saparate]\nglassAxisZInitPos=50\n");
     ReadConfigFile config;
     config.ReadAllConfig();
@@ -66,7 +66,7 @@ TEST(ReadConfigFile, PartialFilesReadMissingKeysAsZero)
     EXPECT_EQ(v.m_axisList[1].pulseTo1mm, 0);
     for (size_t i = 2; i < 9; ++i)
         EXPECT_EQ(v.m_axisList[i].id, 0) << i;
-    EXPECT_EQ(v.m_cameraAttr.IP, QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(v.m_cameraAttr.IP, QStringLiteral("127.0.0.5"));
     EXPECT_EQ(v.m_cameraAttr.port, 0);
     EXPECT_EQ(v.loadPosX, 0.0);
     EXPECT_EQ(v.m_saparatePos.glassAxisZInitPos, 50.0);
@@ -127,7 +127,7 @@ const std::map<QString, QString> kFullFiles = {
      "pulseTo1mm=1000\nforeign=keep\n\n"
      "[axisY]\nname=axisY\nid=2\nworkAcc=11\npulseTo1mm=500\n\n[other]\nx=1\n"},
     {"/config/camera.ini",
-     "[camera]\nIP=1.2.3.4\nport=1\ncameraX=2\ncameraY=3\nonePixelTomm=4\nforeign=keep\n\n[other]\nx=1\n"},
+     "[camera]\nIP=127.0.0.4\nport=1\ncameraX=2\ncameraY=3\nonePixelTomm=4\nforeign=keep\n\n[other]\nx=1\n"},
     {"/config/mirror.ini", "[mirrorPos]\nmirrorX=1\nmirrorY=2\nmirrorStep=3\nforeign=keep\n\n[other]\nx=1\n"},
     {"/config/perPos.ini",
      "[perPos]\nloadPosX=1\nloadPosY=2\nmoveToCameraPosX=3\nmoveToCameraPosy=4\nforeign=keep\n\n"
@@ -137,8 +137,8 @@ const std::map<QString, QString> kFullFiles = {
      "foreign=keep\n\n[other]\nx=1\n"},
     {"/config/product.ini", "[paper]\npaperThickness=0.3\nforeign=keep\n\n[other]\nx=1\n"},
     {"/config/cleanMachine.ini",
-     "[cleanMachine]\ncleanMachineIP=5.6.7.8\ncleanMachineport=2\nforeign=keep\n\n[other]\nx=1\n"},
-    {"/config/gaz.ini", "[gaz]\ngazIP=9.9.9.9\ngazPort=3\nforeign=keep\n\n[other]\nx=1\n"},
+     "[cleanMachine]\ncleanMachineIP=127.0.0.8\ncleanMachineport=2\nforeign=keep\n\n[other]\nx=1\n"},
+    {"/config/gaz.ini", "[gaz]\ngazIP=127.0.0.9\ngazPort=3\nforeign=keep\n\n[other]\nx=1\n"},
 };
 
 struct WriterCase {

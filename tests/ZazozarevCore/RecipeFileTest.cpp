@@ -3,6 +3,9 @@
 
 #include <QDir>
 
+#include <cstring>
+#include <new>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -78,14 +81,26 @@ std::vector<QString> Ppids(const ReadConfigFile &config)
 TEST(RecipeAttr, NewRecipeIsEmptyAndCopiesCarryEveryField)
 {
     QObject parent;
-    RecipeAttr empty(&parent);
-    EXPECT_EQ(empty.parent(), &parent);
+    // Built on storage that holds non-zero bytes, so that a field the
+    // constructor forgets shows instead of reading a lucky 0.
+    alignas(RecipeAttr) unsigned char storage[sizeof(RecipeAttr)];
+    std::memset(storage, 0x5a, sizeof(storage));
+    RecipeAttr *empty = new (storage) RecipeAttr(&parent);
+    EXPECT_EQ(empty->parent(), &parent);
     RecipeAttr zero;
-    zero.PPID.clear();
-    ExpectSameFields(empty, zero);
-    EXPECT_TRUE(empty.cameraModuleID.isEmpty());
-    EXPECT_EQ(empty.glassThickness, 0.0);
-    EXPECT_EQ(empty.scanDiameter, 0.0);
+    for (double RecipeAttr::*field :
+         {&RecipeAttr::scanDiameter, &RecipeAttr::workSpeed, &RecipeAttr::emptySpeed,
+          &RecipeAttr::openFrontDelay, &RecipeAttr::openBackDelay, &RecipeAttr::closeFrontDelay,
+          &RecipeAttr::closeBackDelay, &RecipeAttr::drTime, &RecipeAttr::laserFreq, &RecipeAttr::laserPower,
+          &RecipeAttr::laserRealPower, &RecipeAttr::scanLineWidth, &RecipeAttr::scanReserved,
+          &RecipeAttr::laserFocus, &RecipeAttr::layserScanSpacing, &RecipeAttr::forceThreshold,
+          &RecipeAttr::saparateTFMoveDis, &RecipeAttr::glassThickness})
+        zero.*field = 0.0;
+    ExpectSameFields(*empty, zero);
+    EXPECT_TRUE(empty->PPID.isEmpty());
+    EXPECT_TRUE(empty->cameraModuleID.isEmpty());
+    EXPECT_TRUE(empty->cassMappingBak.isEmpty());
+    empty->~RecipeAttr();
 
     const RecipeAttr full = FullRecipe("P1");
     RecipeAttr copy(full);

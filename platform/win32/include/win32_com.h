@@ -163,3 +163,5 @@ HRESULT SafeArrayUnaccessData(SAFEARRAY* array);
 
 // Arrays created and not yet destroyed in this process, for leak checks.
 long Win32ComLiveSafeArrays();
+// Threads whose CoInitialize calls are not all balanced yet, for leak checks.
+long Win32ComInitialisedThreads();

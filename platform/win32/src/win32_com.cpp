@@ -367,3 +367,10 @@ long Win32ComLiveSafeArrays()
 {
     return runtime().liveArrays.load();
 }
+
+long Win32ComInitialisedThreads()
+{
+    auto& rt = runtime();
+    std::lock_guard<std::mutex> guard(rt.lock);
+    return static_cast<long>(rt.initDepth.size());
+}
