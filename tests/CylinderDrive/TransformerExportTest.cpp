@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "CylinderTestSupport.h"
+#include "PtyPeer.h"
 
 using namespace CylinderTest;
 using Device = SimCylinderBus::Device;
@@ -180,6 +181,34 @@ TEST(TransformerExport, InitialisationAsksAgainWhileNotFinished)
     const auto frames = framesOf(rig.bus);
     EXPECT_GT(countOf(frames, stateQuery()), 5);
     EXPECT_LE(countOf(frames, stateQuery()), 4 + TransformerExport::kInitStateAttempts);
+}
+
+TEST(TransformerExport, InitialisationTakesEveryStateButZeroAsFinished)
+{
+    // Our bus only ever reports 0 or 1; a bare peer answers the state query
+    // with other values, as a cylinder with more state bits would.
+    for (std::uint16_t state : {0x0002, 0x00FF, 0x8000, 0xFFFF}) {
+        SCOPED_TRACE(state);
+        PtyPeer peer(1);
+        ASSERT_TRUE(peer.IsValid());
+        const Bytes query = stateQuery();
+        const std::string queryText(query.begin(), query.end());
+        const Bytes reply = ModbusReference::readReply(static_cast<std::int16_t>(state));
+        std::string heard;
+        peer.StartChunkReader([&](const std::string& chunk) {
+            heard += chunk;
+            for (std::size_t at; (at = heard.find(queryText)) != std::string::npos;) {
+                heard.erase(0, at + queryText.size());
+                peer.Write(reply.data(), reply.size());
+            }
+        });
+        TransformerExport cylinders;
+        cylinders.SetTiming(shortTiming());
+        EXPECT_TRUE(cylinders.InitDahuanTransformer());
+        peer.StopReader();
+        EXPECT_EQ(peer.Received().size(), 4 * parameterBlock().size() + 4 * initialise().size() + 4 * query.size())
+            << "each cylinder asked once";
+    }
 }
 
 TEST(TransformerExport, InitialisationFailures)
