@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ArmPort.h"
+#include "SerialPeerDir.h"
 #include "SimRobot.h"
 
 namespace {
@@ -64,7 +65,10 @@ TEST(ArmPortInit, FailedHomeSendsTheErrorQueryAndStops)
 
 TEST(ArmPortInit, NoPortNoInit)
 {
-    // No robot linked as COM2 in this process's serial directory.
+    // No robot linked as COM2 in this process's serial directory. The
+    // directory must exist: without it COM2 would name the machine's own
+    // second serial device.
+    ASSERT_FALSE(SerialPeerDir::Path().empty());
     ArmPort arm;
     EXPECT_FALSE(arm.InitJEL());
     EXPECT_FALSE(arm.InitAlign());

@@ -203,6 +203,22 @@ TEST_F(JELOperateTest, CommandTooLongIsRefusedUnsent)
     EXPECT_EQ(robot.Received().size(), before + 8);
 }
 
+TEST_F(JELOperateTest, CommandTooLongFailsInEveryOtherWaitMode)
+{
+    // Outside the echo wait a failed exchange still counts as done, but a
+    // command that never left must not.
+    for (int waitMode : {0, 1, 3}) {
+        CRobotCmdInfo info;
+        info.cmdType = 99;
+        info.command = "$1" + std::string(125, 'A');
+        info.waitMode = waitMode;
+        EXPECT_FALSE(jel.SendRobotCmd(info)) << "wait mode " << waitMode;
+        EXPECT_EQ(info.error, info.command + "Cmd Execute Error:Cmd Too Long") << "wait mode " << waitMode;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(robot.Commands(), Lines{});
+}
+
 struct NameCase
 {
     const char *name;

@@ -35,7 +35,8 @@ public:
     bool InitAlign();
 
     // Fills the record from the command table and runs the exchange. Only a
-    // failed echo wait (and an empty command text) counts as failure.
+    // failed echo wait (and an empty or over-long command text, which is not
+    // sent) counts as failure.
     bool SendRobotCmd(CRobotCmdInfo &info);
 
     eGlobalVariableType RobotJel_SendCmdToRobotExt(CRobotCmdInfo &info);

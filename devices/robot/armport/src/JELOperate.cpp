@@ -182,9 +182,15 @@ bool JELOperate::SendRobotCmd(CRobotCmdInfo &info)
         info.error = kGetSendCmdFailed;
         return false;
     }
-    if (RobotJel_SendCmdToRobotExt(info) != eGlobalSuccess && info.waitMode == kWaitEcho) {
-        CheckRobotErrState(info);
-        return false;
+    if (RobotJel_SendCmdToRobotExt(info) != eGlobalSuccess) {
+        if (info.waitMode == kWaitEcho) {
+            CheckRobotErrState(info);
+            return false;
+        }
+        // A text too long for one line never left, and a command that was
+        // not sent is not done, whatever its wait mode.
+        if (info.command.size() > RobotLineExchange::kMaxCommandLength)
+            return false;
     }
     return true;
 }

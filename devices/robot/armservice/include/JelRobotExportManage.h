@@ -6,8 +6,10 @@
 #include "JelExcecute.h"
 #include "RobotExport.h"
 
-// The wafer kind; it selects the robot's bank.
-enum JudgeCassMappingType
+// The wafer kind; it selects the robot's bank. The type is fixed to int so
+// that any kind a caller computes (the cassette check can give 3) is a valid
+// value that TakeWafer can refuse.
+enum JudgeCassMappingType : int
 {
     IronRingWafer = 0, // wafer on an iron-ring frame: bank 0
     BareWafer = 1      // bare wafer: bank 1
