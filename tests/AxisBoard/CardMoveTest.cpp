@@ -1,5 +1,6 @@
 #include "DriverFixture.h"
 
+#include <chrono>
 #include <limits>
 
 namespace {
@@ -46,7 +47,11 @@ TEST_F(CardMove, SendsProfileVelocityTargetAndMask)
 TEST_F(CardMove, NotWaitingReturnsWhileTheAxisMoves)
 {
     gtssim::SetTimeScale(1.0);
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(0, m_drv.AbsMove(1, 1000, 100.0, 0.5, 0.5, 10.0, false));
+    // The pauses after the target and after the start, but no wait: the
+    // move itself takes about 10 s.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
     EXPECT_TRUE(m_drv.IsMoveing(1));
     EXPECT_FALSE(m_drv.IsMoveEnd(1));
     // A second move of the moving axis is refused.
@@ -192,6 +197,13 @@ TEST_F(CardMove, StatusQueries)
     EXPECT_FALSE(m_drv.GetAxisErrorCode(1));
     EXPECT_FALSE(m_drv.IsHome(1));
     EXPECT_FALSE(m_drv.IsHoming(1));
+    // A drive homing of its own: status 0 while it runs.
+    gtssim::SetTimeScale(1.0);
+    ASSERT_EQ(0, GTN_SetHomingMode(1, 2, 6));
+    ASSERT_EQ(0, GTN_StartEcatHoming(1, 2));
+    EXPECT_TRUE(m_drv.IsHoming(2));
+    EXPECT_FALSE(m_drv.IsHome(2));
+    m_drv.StopAllAxisMotion();
     // A failed status read answers as a word of 0.
     Fail("GTN_GetSts");
     EXPECT_TRUE(m_drv.IsMoveEnd(1));

@@ -141,11 +141,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Homing, FailedPositionReadsOnlyDropTheirLines)
 {
-    Fail("GTN_GetEncPos");
-    EXPECT_EQ(0, m_drv.Home(1, true));
-    EXPECT_EQ((std::vector<std::string>{"Plan location after returning to zero: 1234.500000",
-                                        "Plan location after clear(GTN_ZeroPos): 0.000000"}),
-              m_log.Texts());
+    // Each line comes from its own read: with one kind of read failing, the
+    // other kind's lines remain, with their own values.
+    struct Case {
+        const char *failing;
+        int axis;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"GTN_GetEncPos", 1,
+         {"Plan location after returning to zero: 1234.500000", "Plan location after clear(GTN_ZeroPos): 0.000000"}},
+        {"GTN_GetPrfPos", 2,
+         {"Encoder position after returning to zero: 1234.500000",
+          "Encoder position after clear(GTN_ZeroPos): 0.000000"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.failing);
+        LogDir log;
+        DriverLog::getInstance()->SetLogDir(log.Path());
+        gtssim::ClearFaults();
+        Fail(c.failing);
+        EXPECT_EQ(0, m_drv.Home(c.axis, true));
+        EXPECT_EQ(c.lines, log.Texts());
+    }
+    DriverLog::getInstance()->SetLogDir(m_log.Path());
 }
 
 TEST_F(Homing, DriveThatNeverFinishesIsGivenUp)
