@@ -21,10 +21,11 @@ function(zz_add_gtest name)
   # gtest_discover_tests flattens list-valued properties, so labels and
   # environment lists are set afterwards, once the test names are known.
   set(_post ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
-  set(_text "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${A_LABELS}\"")
-  if(A_ENVIRONMENT)
-    string(APPEND _text " ENVIRONMENT \"${A_ENVIRONMENT}\"")
-  endif()
+  # A test that forgets to set up its pseudo-terminals must never fall back
+  # to the machine's real serial ports: the default serial directory of every
+  # test is one that does not exist.
+  set(_env "ZAZOZAREV_SERIAL_DIR=${CMAKE_BINARY_DIR}/no-serial-ports" ${A_ENVIRONMENT})
+  set(_text "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${A_LABELS}\" ENVIRONMENT \"${_env}\"")
   string(APPEND _text ")\nendif()\n")
   file(WRITE ${_post} "${_text}")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_post})

@@ -29,7 +29,10 @@ void SimAxis::Advance(double now)
         const Segment &last = m_segments.back();
         double speed = 0.0;
         if (now >= last.t0 + last.duration) {
-            Evaluate(last, last.t0 + last.duration, &m_pos, &speed);
+            // A finished move stands exactly on its target, as a real drive's
+            // pulse count does: the profile arithmetic can miss it by a few
+            // ulps, and the driver compares the position with the target.
+            m_pos = m_target;
             m_segments.clear();
         } else {
             for (const Segment &s : m_segments) {
@@ -68,6 +71,7 @@ bool SimAxis::CanStartMove() const
 void SimAxis::PlanTo(double now, double from, double to)
 {
     m_segments.clear();
+    m_target = to;
     const double distance = std::fabs(to - from);
     m_direction = to > from ? 1 : (to < from ? -1 : 0);
     if (m_direction == 0) {
@@ -133,6 +137,8 @@ void SimAxis::Stop(double now, bool abrupt)
     }
     const double a = speed > 0.0 ? -dec : dec;
     m_segments.push_back({now, m_pos, speed, a, std::fabs(speed) / dec});
+    double endSpeed = 0.0;
+    Evaluate(m_segments.back(), now + m_segments.back().duration, &m_target, &endSpeed);
 }
 
 void SimAxis::SwitchOff()

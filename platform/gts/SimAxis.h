@@ -57,6 +57,7 @@ private:
 
     std::vector<Segment> m_segments;
     double m_pos = 0.0;
+    double m_target = 0.0;  // where the planned move ends
     int m_direction = 0;
     bool m_homing = false;
     double m_homingEnd = 0.0;

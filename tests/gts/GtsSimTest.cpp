@@ -189,6 +189,28 @@ TEST_F(GtsSim, MoveTakesItsProfileTime)
     EXPECT_DOUBLE_EQ(100000.0, enc);
 }
 
+TEST_F(GtsSim, FinishedMoveStandsExactlyOnItsTarget)
+{
+    // The driver waits until the planned position equals the target, so a
+    // move must not end a rounding error short of it, whatever the profile.
+    BringUp();
+    gtssim::SetTimeScale(1000.0);
+    struct Case { double vel, acc, dec; int32_t target; } cases[] = {
+        {3.7, 0.37, 0.29, 5000},
+        {12.3, 0.7, 1.9, -12345},
+        {0.9, 0.013, 0.017, 7},
+        {50.0, 2.5, 2.5, 1234567},
+        {7.77, 0.333, 0.111, 5001},
+    };
+    for (const Case &c : cases) {
+        ReadyAxis(1, c.vel, c.acc, c.dec);
+        ASSERT_EQ(0, GTN_SetPos(kCore, 1, c.target));
+        ASSERT_EQ(0, GTN_Update(kCore, 1 << 0));
+        ASSERT_TRUE(WaitStopped(1, std::chrono::seconds(10))) << c.target;
+        EXPECT_EQ(static_cast<double>(c.target), PrfPos(1)) << c.target;
+    }
+}
+
 TEST_F(GtsSim, UpdateRefusesAxesThatCannotMove)
 {
     BringUp();
