@@ -31,7 +31,7 @@ TEST_F(CCommMgrTest, TextOpeningAlwaysReopensWithEmptyQueues)
     CCommMgr comm;
     ASSERT_TRUE(OpenLikeTheDevices(comm));
     peer.Write("left over");
-    SleepMs(100);
+    ASSERT_TRUE(WaitUntil([&] { return peer.PendingToProduct() == 9; }, 1000));
     ASSERT_TRUE(OpenLikeTheDevices(comm));
     EXPECT_TRUE(comm.IsOpen());
     EXPECT_EQ(comm.ReadStr(), "");
@@ -106,8 +106,8 @@ TEST_F(CCommMgrTest, ReadStrCases)
         for (int i = 0; i < 600; ++i)
             reply.push_back(static_cast<char>('A' + i % 26));
         peer.Write(reply);
-        ASSERT_TRUE(WaitUntil([&] { return peer.PendingToProduct() == 0 || true; }, 10));
-        SleepMs(50);
+        // The whole reply waits in the driver's queue before the read starts.
+        ASSERT_TRUE(WaitUntil([&] { return peer.PendingToProduct() == reply.size(); }, 1000));
         EXPECT_EQ(comm.ReadStr(), reply.substr(0, 499));
         char rest[200];
         EXPECT_EQ(comm.ReadBuf(rest, sizeof(rest)), 101u);  // the rest stayed in the queue

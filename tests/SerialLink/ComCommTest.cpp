@@ -2,9 +2,12 @@
 // buffers; reads and writes on the caller's thread bounded by the time-outs.
 #include "ComComm.h"
 #include "PtyPeer.h"
+#include "SerialPeerDir.h"
 #include "SerialTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -36,6 +39,9 @@ TEST_F(ComCommTest, PortRange)
 {
     PtyPeer highest(1024);
     ASSERT_TRUE(highest.IsValid());
+    // A device behind COM1025 exists too, so only the range check can refuse it.
+    PtyPeer beyond(1025);
+    ASSERT_TRUE(beyond.IsValid());
     struct Case
     {
         DWORD port;
@@ -129,9 +135,22 @@ TEST_F(ComCommTest, NumericAndDeviceNameOpenings)
         EXPECT_EQ(comm.Write("x", 1), 1u);
         EXPECT_EQ(peer.ReadExactly(1, 1000), "x");
     }
-    ComComm comm;
-    std::wstring tooLong(63, L'a');
-    EXPECT_FALSE(comm.Open(1, tooLong.c_str(), CBR_9600, NOPARITY, 8, ONESTOPBIT));
+    // Names of 62 and 63 characters that both lead to the peer: only the length
+    // may refuse the second.
+    const std::string dir = SerialPeerDir::Path();
+    if (dir.size() + 2 > ComComm::MAX_DEVICE_NAME_LENGTH)
+        GTEST_SKIP() << "serial directory path too long for the name-length case: " << dir;
+    for (size_t length : {size_t(62), size_t(63)}) {
+        std::string name = dir + "/" + std::string(length - dir.size() - 1, 'L');
+        ASSERT_EQ(::symlink(peer.SlavePath().c_str(), name.c_str()), 0) << name;
+        std::wstring wideName(name.begin(), name.end());
+        ComComm comm;
+        comm.SetWorkMode(0, 100);
+        EXPECT_EQ(comm.Open(1, wideName.c_str(), CBR_9600, NOPARITY, 8, ONESTOPBIT), length <= 62)
+            << length;
+        comm.Close();
+        ::unlink(name.c_str());
+    }
 }
 
 TEST_F(ComCommTest, SetupAppliesTheDeviceTimeouts)
@@ -234,8 +253,9 @@ TEST_F(ComCommTest, TrickleIsCutByTheTotalDeadline)
 {
     ComComm comm;
     ASSERT_TRUE(OpenDeviceMode(comm, 200));
-    // One byte every 30 ms: the 50 ms interval never fires, the 200 ms total does.
-    std::thread sender([this] { peer.WriteTrickle(std::string(30, 't'), 30); });
+    // One byte every 10 ms: the 50 ms interval never fires, even when a loaded
+    // machine stretches a gap; the 200 ms total does.
+    std::thread sender([this] { peer.WriteTrickle(std::string(30, 't'), 10); });
     char buffer[128];
     Stopwatch watch;
     DWORD n = comm.Read(buffer, sizeof(buffer));
@@ -329,7 +349,7 @@ TEST_F(ComCommTest, NotificationRepeatsWhileBytesWaitAndStopsAfterTheRead)
     ASSERT_TRUE(WaitUntil([&] { return calls.load() >= 4; }, 2000));
     char buffer[16];
     EXPECT_EQ(comm.Read(buffer, sizeof(buffer)), 5u);
-    SleepMs(60);  // a tick that was already past its check may still land
+    SleepMs(150);  // a tick that was already past its check may still land
     int settled = calls.load();
     SleepMs(250);
     EXPECT_EQ(calls.load(), settled);

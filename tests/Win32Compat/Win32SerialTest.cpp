@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -178,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"multiplier counts per byte", {0, 10, 20, 0, 0}, "", 0, 8, 0, 0, 100 - EARLY, 100 + LATE},
         ReadCase{"quick burst returned whole", {50, 0, 1000, 0, 0}, std::string(64, 'q'), 0, 64, 64, 64, 0, 300},
         ReadCase{"interval ends a short reply", {50, 0, 2000, 0, 0}, "0123456789", 0, 128, 10, 10, 50 - EARLY, 600},
-        ReadCase{"total deadline cuts a trickle", {50, 0, 200, 0, 0}, std::string(30, 't'), 30, 128, 1, 29,
+        ReadCase{"total deadline cuts a trickle", {50, 0, 200, 0, 0}, std::string(30, 't'), 10, 128, 1, 29,
                  200 - EARLY, 200 + LATE},
         ReadCase{"first bytes form waits then returns", {MAXDWORD, MAXDWORD, 150, 0, 0}, "", 0, 8, 0, 0,
                  150 - EARLY, 150 + LATE},
@@ -309,6 +310,33 @@ TEST_F(Win32Serial, EventWaitWithoutOverlapped)
     ASSERT_TRUE(WaitCommEvent(port, &events, nullptr));
     sender.join();
     EXPECT_EQ(events & EV_RXCHAR, EV_RXCHAR);
+}
+
+TEST_F(Win32Serial, ClearingTheMaskAlwaysEndsAWaitForEvents)
+{
+    // However the clearing falls against a wait that is just starting, the wait
+    // ends: refused for want of a mask, or ended without events.
+    for (int round = 0; round < 100; ++round) {
+        ASSERT_TRUE(SetCommMask(port, EV_RXCHAR));
+        std::promise<void> ended;
+        std::future<void> endedFuture = ended.get_future();
+        std::thread waiter([&] {
+            DWORD events = 0;
+            WaitCommEvent(port, &events, nullptr);
+            ended.set_value();
+        });
+        // Spread the clearing over the moments the wait may be in.
+        std::this_thread::sleep_for(std::chrono::microseconds((round % 20) * 25));
+        SetCommMask(port, 0);
+        bool finished = endedFuture.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+        if (!finished) {
+            // Closing releases the stuck wait so the test can report it.
+            CloseHandle(port);
+            port = INVALID_HANDLE_VALUE;
+        }
+        waiter.join();
+        ASSERT_TRUE(finished) << "round " << round;
+    }
 }
 
 TEST(Win32SerialOverlapped, ReadWriteAndEvents)

@@ -538,14 +538,17 @@ bool SerialPortObject::WaitEvent(LPDWORD events, LPOVERLAPPED overlapped)
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
+    uint32_t maskMark;
     {
+        // The mask and its change mark are read together: a mask cleared between
+        // the two would leave a wait with no events to see and no change to end it.
         std::lock_guard<std::mutex> lock(m_stateLock);
         if (m_mask == 0) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return false;
         }
+        maskMark = m_maskChange.load();
     }
-    const uint32_t maskMark = m_maskChange.load();
     const uint32_t abortMark = m_waitAbort.load();
     DWORD found = PendingEvents();
     if (found == 0 && overlapped != nullptr && m_overlapped) {
@@ -698,10 +701,8 @@ bool SerialPortObject::ClearError(LPDWORD errors, LPCOMSTAT stat)
 bool SerialPortObject::SetMask(DWORD mask)
 {
     SERIAL_GUARD();
-    {
-        std::lock_guard<std::mutex> lock(m_stateLock);
-        m_mask = mask;
-    }
+    std::lock_guard<std::mutex> lock(m_stateLock);
+    m_mask = mask;
     ++m_maskChange;
     return true;
 }
