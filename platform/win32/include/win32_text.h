@@ -4,6 +4,8 @@
 
 #include "win32_types.h"
 
+#include <string>
+
 constexpr UINT CP_ACP = 0;
 constexpr UINT CP_UTF8 = 65001;
 
@@ -16,3 +18,8 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int byteCount,
 // the terminating zero when wideCount is -1; 0 on failure.
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount,
                         LPSTR bytes, int byteCount, LPCSTR defaultChar, LPBOOL usedDefault);
+
+// Whole zero-terminated texts between UTF-8 and wide characters; empty on a
+// null pointer or a failed conversion.
+std::string Win32Utf8FromWide(LPCWSTR wide);
+std::wstring Win32WideFromUtf8(const std::string& text);

@@ -54,26 +54,6 @@ struct ArrayBlock
     SAFEARRAY array;
 };
 
-std::string utf8(LPCOLESTR wide)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 0)
-        return std::string();
-    std::vector<char> bytes(static_cast<size_t>(size));
-    WideCharToMultiByte(CP_UTF8, 0, wide, -1, bytes.data(), size, nullptr, nullptr);
-    return std::string(bytes.data());
-}
-
-std::wstring wide(const std::string& text)
-{
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-    if (size <= 0)
-        return std::wstring();
-    std::vector<wchar_t> chars(static_cast<size_t>(size));
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, chars.data(), size);
-    return std::wstring(chars.data());
-}
-
 std::string trimmed(const std::string& text)
 {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -112,7 +92,7 @@ void registerFromFile(const std::string& progId)
         const auto equals = line.find('=');
         if (equals == std::string::npos || trimmed(line.substr(0, equals)) != progId)
             continue;
-        const std::wstring library = wide(trimmed(line.substr(equals + 1)));
+        const std::wstring library = Win32WideFromUtf8(trimmed(line.substr(equals + 1)));
         HMODULE module = LoadLibraryW(library.c_str());
         if (!module)
             return;
@@ -183,7 +163,7 @@ HRESULT CLSIDFromProgID(LPCOLESTR progId, LPCLSID clsid)
 {
     if (!progId || !clsid)
         return E_INVALIDARG;
-    const std::string name = utf8(progId);
+    const std::string name = Win32Utf8FromWide(progId);
     if (findByProgId(name, clsid))
         return S_OK;
     registerFromFile(name);
@@ -224,7 +204,7 @@ HRESULT Win32ComRegisterServer(LPCOLESTR progId, REFCLSID clsid, Win32ComFactory
 {
     if (!progId || !factory)
         return E_INVALIDARG;
-    const std::string name = utf8(progId);
+    const std::string name = Win32Utf8FromWide(progId);
     auto& rt = runtime();
     std::lock_guard<std::mutex> guard(rt.lock);
     for (auto& server : rt.servers) {
@@ -242,7 +222,7 @@ HRESULT Win32ComUnregisterServer(LPCOLESTR progId)
 {
     if (!progId)
         return E_INVALIDARG;
-    const std::string name = utf8(progId);
+    const std::string name = Win32Utf8FromWide(progId);
     auto& rt = runtime();
     std::lock_guard<std::mutex> guard(rt.lock);
     for (auto it = rt.servers.begin(); it != rt.servers.end(); ++it) {

@@ -15,16 +15,6 @@ const char* const kWindowsSuffix = ".dll";
 const char* const kLibraryPrefix = "lib";
 const char* const kLibrarySuffix = ".so";
 
-std::string narrow(LPCWSTR wide)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 0)
-        return std::string();
-    std::vector<char> bytes(static_cast<size_t>(size));
-    WideCharToMultiByte(CP_UTF8, 0, wide, -1, bytes.data(), size, nullptr, nullptr);
-    return std::string(bytes.data());
-}
-
 std::string programDirectory()
 {
     std::vector<char> path(4096);
@@ -55,7 +45,7 @@ std::string Win32ModulePath(LPCWSTR fileName)
 {
     if (!fileName)
         return std::string();
-    std::string name = narrow(fileName);
+    std::string name = Win32Utf8FromWide(fileName);
     if (name.find('/') != std::string::npos)
         return name;
     if (endsWithNoCase(name, kWindowsSuffix))

@@ -1,6 +1,7 @@
 #include "win32_text.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -102,4 +103,26 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR wide, int wideCount, LPSTR
     }
     out.copy(bytes, out.size());
     return needed;
+}
+
+std::string Win32Utf8FromWide(LPCWSTR wide)
+{
+    if (wide == nullptr)
+        return std::string();
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 0)
+        return std::string();
+    std::vector<char> bytes(static_cast<size_t>(size));
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, bytes.data(), size, nullptr, nullptr);
+    return std::string(bytes.data());
+}
+
+std::wstring Win32WideFromUtf8(const std::string& text)
+{
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+    if (size <= 0)
+        return std::wstring();
+    std::vector<wchar_t> chars(static_cast<size_t>(size));
+    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, chars.data(), size);
+    return std::wstring(chars.data());
 }
