@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <future>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -139,6 +140,12 @@ struct ReadCase
     DWORD minBytes, maxBytes;
     long minMs, maxMs;
 };
+
+// Shown in place of the raw bytes when a case is listed or fails.
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Win32SerialRead : public Win32Serial, public ::testing::WithParamInterface<ReadCase>
 {
