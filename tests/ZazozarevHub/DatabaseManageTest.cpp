@@ -2,6 +2,7 @@
 #include "HubTestSupport.h"
 
 #include <QFileInfo>
+#include <QSqlDatabase>
 #include <QStringList>
 
 #include <atomic>
@@ -268,6 +269,9 @@ TEST(DatabaseManage, StatementsRunFromOtherThreadsWithoutConnectionWarnings)
     for (std::thread &t : threads)
         t.join();
     EXPECT_EQ(wrongReads.load(), 0);
+    // No connection outlives its statement.
+    EXPECT_TRUE(QSqlDatabase::connectionNames().isEmpty())
+        << QSqlDatabase::connectionNames().join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(QtWarningCatcher::Messages().isEmpty())
         << QtWarningCatcher::Messages().join(QLatin1Char('\n')).toStdString();
 }

@@ -24,8 +24,7 @@ const char *const kAxisGroups[] = {"axisX", "axisY", "axisZ", "axisRegular", "ax
                                    "axisSaparateY", "axisSaparateZ", "axisSaparatePaperZ",
                                    "axisSaparateGlassZ"};
 
-// Speeds and decelerations are powers of two, so that every simulated move
-// ends exactly on its pulse target.
+// A speed of its own per axis, so a move shows which record it took.
 constexpr double kWorkDec = 4.0;
 double WorkSpeed(int index)
 {
@@ -235,6 +234,37 @@ TEST_F(GugaoCardManageTest, SoftLimitsAreStrictAndRefusedMovesReachNoCard)
             EXPECT_DOUBLE_EQ(gtssim::Axis(AXIS_X).prfPos, before);
         }
     }
+}
+
+TEST_F(GugaoCardManageTest, OneVetoOnTheDriverJudgesEachAxisByItsOwnRecord)
+{
+    m_axes[1].negativeLimit = 0.0;
+    m_axes[1].positiveLimit = 20.0;
+    OpenCard();
+    struct Case {
+        int axis;
+        double target;
+        bool moves;
+    };
+    const Case cases[] = {
+        {AXIS_X, 50.0, true},  {AXIS_Y, 50.0, false}, {AXIS_Y, 10.0, true},
+        {AXIS_X, -5.0, true},  {AXIS_Y, -5.0, false}, {AXIS_Y, 0.0, false},
+        {AXIS_Y, 20.0, false}, {AXIS_X, 20.0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.axis) + " to " + std::to_string(c.target));
+        EXPECT_EQ(m_facade.AbsMove(c.axis, c.target), c.moves);
+    }
+
+    // The veto sits on the driver, so a move made on the driver directly is
+    // judged the same way; an axis without a record is never moved.
+    CMotorDriver *driver = m_facade.GetDriver();
+    const uint64_t calls = MoveCalls();
+    EXPECT_EQ(driver->AbsMove(AXIS_Y, 1000, 50.0, 5.0, 4.0, 16.0, true), 1);
+    EXPECT_EQ(driver->AbsMove(21, 1000, 1.0, 5.0, 4.0, 16.0, true), 1);
+    EXPECT_EQ(MoveCalls(), calls);
+    EXPECT_EQ(driver->AbsMove(AXIS_Y, 1000, 15.0, 5.0, 4.0, 16.0, true), 0);
+    EXPECT_DOUBLE_EQ(gtssim::Axis(AXIS_Y).prfPos, 15000.0);
 }
 
 TEST_F(GugaoCardManageTest, MovesUseTheScaleAndSpeedsOfTheirAxis)
