@@ -404,7 +404,8 @@ TEST_F(GtsSim, RemoteIoPointsAndRanges)
         EXPECT_EQ(c.ok, GT_GetGLinkDiBit(c.station, c.point, &bit) == 0);
     }
     EXPECT_EQ(0, GT_SetGLinkAo(2, 15, &ao, 1));
-    EXPECT_NE(0, GT_SetGLinkAo(2, 15, &ao, 2));
+    int16_t aoPair[2] = {ao, ao};  // two values that would run past the last channel
+    EXPECT_NE(0, GT_SetGLinkAo(2, 15, aoPair, 2));
     EXPECT_NE(0, GT_GetGLinkAi(2, 16, &ai, 1));
     EXPECT_EQ(1500, gtssim::GetPoint({gtssim::PointKind::AnalogOutput, 2, 15}));
     ASSERT_TRUE(gtssim::SetPoint({gtssim::PointKind::AnalogInput, 1, 3}, -1200));
