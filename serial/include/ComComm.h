@@ -265,11 +265,13 @@ protected:
     static unsigned __stdcall ReadThreadProc(void* self);
     static unsigned __stdcall WriteThreadProc(void* self);
 
-    DWORD m_readTimeout;
+    // Written by SetWorkMode, which device drivers call before every reopen
+    // while the previous watch thread may still be reading them.
+    std::atomic<DWORD> m_readTimeout;
     NotifyFunction m_notifyFunction;
     void* m_notifyUser;
     NotifyCallable m_notifyCallable;
-    DWORD m_option;
+    std::atomic<DWORD> m_option;
     HANDLE m_handle;
     DWORD m_port;
     WCHAR m_portName[PORT_NAME_LENGTH];

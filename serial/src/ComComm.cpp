@@ -235,7 +235,7 @@ bool ComComm::SetupPort()
     const bool overlapped = IsOverlappedMode();
     m_timeouts.ReadIntervalTimeout = INTERVAL_TIMEOUT;
     m_timeouts.ReadTotalTimeoutMultiplier = 0;
-    m_timeouts.ReadTotalTimeoutConstant = overlapped ? OVERLAPPED_READ_TIMEOUT : m_readTimeout;
+    m_timeouts.ReadTotalTimeoutConstant = overlapped ? OVERLAPPED_READ_TIMEOUT : m_readTimeout.load();
     m_timeouts.WriteTotalTimeoutMultiplier = overlapped ? OVERLAPPED_WRITE_MULTIPLIER : 0;
     m_timeouts.WriteTotalTimeoutConstant = overlapped ? OVERLAPPED_WRITE_TIMEOUT : WRITE_TIMEOUT;
     if (!SetCommTimeouts(m_handle, &m_timeouts))
