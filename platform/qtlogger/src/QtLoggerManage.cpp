@@ -63,14 +63,16 @@ struct QtLoggerManage::Impl {
 
     void add(QtLogType type, const std::string &text)
     {
-        const std::string stamp = QDateTime::currentDateTime()
-                                      .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
-                                      .toStdString();
-        const std::string line = stamp + " [" + typeName(type) + "] " + oneLine(text);
-
+        const std::string body = std::string(" [") + typeName(type) + "] " + oneLine(text);
+        std::string line;
         Sink toCall;
         {
             std::lock_guard<std::mutex> lock(mutex);
+            // Stamped under the lock, so the lines of the file stay in time order.
+            line = QDateTime::currentDateTime()
+                       .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+                       .toStdString()
+                   + body;
             if (dir.isEmpty()) {
                 pending.push_back(line);
                 if (pending.size() > kMaxPendingLines) {
