@@ -68,12 +68,12 @@ WaferAttr GlobalDataCenter::GetWaferByState(int state)
 
 RecipeAttr GlobalDataCenter::GetCurRecipe() const
 {
-    QMutexLocker lock(&m_curRecipeMutex);
+    std::lock_guard<std::mutex> lock(m_curRecipeMutex);
     return m_curRecipe;
 }
 
 void GlobalDataCenter::SetCurRecipe(const RecipeAttr &recipe)
 {
-    QMutexLocker lock(&m_curRecipeMutex);
+    std::lock_guard<std::mutex> lock(m_curRecipeMutex);
     m_curRecipe = recipe;
 }

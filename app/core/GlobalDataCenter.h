@@ -67,7 +67,7 @@ public:
 
 private:
     RecipeAttr m_curRecipe;
-    mutable QMutex m_curRecipeMutex;
+    mutable std::mutex m_curRecipeMutex;
 
 public:
     // Cassette slot chosen for single steps, 1 to 25; -1 for none.

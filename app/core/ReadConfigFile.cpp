@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMutexLocker>
 #include <QStringList>
 
 #include <algorithm>
@@ -207,13 +206,13 @@ void ReadConfigFile::ReadAllConfig()
             PortOrDefault(ini.Int(QStringLiteral("laserPort")), DEFAULT_LASER_PORT);
     }
 
-    QMutexLocker lock(&m_valuesMutex);
+    std::lock_guard<std::mutex> lock(m_valuesMutex);
     std::swap(m_values, values);
 }
 
 ConfigValues ReadConfigFile::GetConfig() const
 {
-    QMutexLocker lock(&m_valuesMutex);
+    std::lock_guard<std::mutex> lock(m_valuesMutex);
     return m_values;
 }
 
@@ -358,13 +357,13 @@ void ReadConfigFile::ReadAllRecipe()
         list.push_back(recipe);
     }
 
-    QMutexLocker lock(&m_valuesMutex);
+    std::lock_guard<std::mutex> lock(m_valuesMutex);
     std::swap(m_recipeList, list);
 }
 
 std::vector<RecipeAttr> ReadConfigFile::GetRecipeList() const
 {
-    QMutexLocker lock(&m_valuesMutex);
+    std::lock_guard<std::mutex> lock(m_valuesMutex);
     return m_recipeList;
 }
 

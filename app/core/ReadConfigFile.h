@@ -4,10 +4,10 @@
 #include "ConfigRecords.h"
 #include "RecipeAttr.h"
 
-#include <QMutex>
 #include <QObject>
 #include <QString>
 
+#include <mutex>
 #include <vector>
 
 // Reads the machine configuration from the INI files under the program
@@ -83,7 +83,7 @@ private:
     static QString RecipePath(const QString &ppid);
     void WriteRecipeFile(const RecipeAttr &recipe);
 
-    mutable QMutex m_valuesMutex;
+    mutable std::mutex m_valuesMutex;
     ConfigValues m_values;
     std::vector<RecipeAttr> m_recipeList;
 };
