@@ -21,6 +21,8 @@ class RobotLineExchange
 public:
     // The longest command text that fits the send buffer with its line end.
     static constexpr std::size_t kMaxCommandLength = 126;
+    // True for a command text that Run refuses unsent.
+    static bool IsTooLong(const std::string &command) { return command.size() > kMaxCommandLength; }
 
     // Selects the robot's work mode and (re)opens the port with the baud
     // rate's settings text.

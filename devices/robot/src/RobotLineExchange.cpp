@@ -91,7 +91,7 @@ eGlobalVariableType RobotLineExchange::Run(const std::string &command, int waitM
 {
     std::string failure;
 
-    if (command.size() > kMaxCommandLength) {
+    if (IsTooLong(command)) {
         // It would not fit one line of the robot's input; sending a cut line
         // could start a different program.
         failure = kCommandTooLongText;

@@ -189,7 +189,7 @@ bool JELOperate::SendRobotCmd(CRobotCmdInfo &info)
         }
         // A text too long for one line never left, and a command that was
         // not sent is not done, whatever its wait mode.
-        if (info.command.size() > RobotLineExchange::kMaxCommandLength)
+        if (RobotLineExchange::IsTooLong(info.command))
             return false;
     }
     return true;
