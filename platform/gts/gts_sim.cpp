@@ -25,6 +25,14 @@ void AddRule(const PlantRule &rule) { Ctl().AddRule(rule); }
 void InjectFault(const Fault &fault) { Ctl().InjectFault(fault); }
 void ClearFaults() { Ctl().ClearFaults(); }
 std::vector<JournalEntry> Journal() { return Ctl().Journal(); }
+std::vector<JournalEntry> JournalOf(const std::string &function)
+{
+    std::vector<JournalEntry> out;
+    for (const JournalEntry &e : Ctl().Journal())
+        if (e.function == function)
+            out.push_back(e);
+    return out;
+}
 void ClearJournal() { Ctl().ClearJournal(); }
 uint64_t CallCount(const std::string &function) { return Ctl().CallCount(function); }
 bool LoadScenario(const std::string &path, std::string *error) { return SimScenario::Load(path, error); }

@@ -205,6 +205,8 @@ GTS_API void InjectFault(const Fault &fault);
 GTS_API void ClearFaults();
 
 GTS_API std::vector<JournalEntry> Journal();
+// The journal's entries of one function, in order.
+GTS_API std::vector<JournalEntry> JournalOf(const std::string &function);
 GTS_API void ClearJournal();
 GTS_API uint64_t CallCount(const std::string &function);
 

@@ -73,11 +73,7 @@ protected:
 
     static std::vector<gtssim::JournalEntry> Calls(const std::string &function)
     {
-        std::vector<gtssim::JournalEntry> out;
-        for (const auto &e : gtssim::Journal())
-            if (e.function == function)
-                out.push_back(e);
-        return out;
+        return gtssim::JournalOf(function);
     }
 };
 
