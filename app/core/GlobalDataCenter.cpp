@@ -18,6 +18,7 @@ GlobalDataCenter::GlobalDataCenter(QObject *parent)
                             POS_JEL_RING, POS_JEL_BARE},
       m_isDeviceInit(false),
       m_isRunEnable(true),
+      m_isCycleRunning(false),
       m_curCassLayer(-1),
       m_curWaferType(WAFER_KIND_REFRESHING)
 {

@@ -58,6 +58,10 @@ public:
     std::atomic<bool> m_isDeviceInit;
     // Cleared when a station of the automatic cycle fails; never set again.
     std::atomic<bool> m_isRunEnable;
+    // Set while the automatic cycle holds the machine-action interlock
+    // (MachineActionLock::TryTakeForCycle): the station commands then read
+    // the recipe values from m_runRecipe instead of the single-step recipe.
+    std::atomic<bool> m_isCycleRunning;
     // Work list of the automatic run; every access holds m_waferListMutex.
     std::vector<WaferAttr> m_waferList;
     std::mutex m_waferListMutex;
