@@ -6,6 +6,7 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QDateTimeAxis>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
 
 using namespace QtCharts;
 
@@ -48,20 +49,24 @@ void FdcParamUI::InitChart()
     m_chart->addSeries(m_series1);
     m_chart->addSeries(m_series2);
     m_chart->addSeries(m_series3);
-    m_chart->createDefaultAxes();
+    // The chart's default axes would be two plain value axes; the time axis
+    // below takes the horizontal place, so only the vertical one is made here
+    // (a default horizontal axis beside it would show a second scale of raw
+    // millisecond counts).
+    auto *valueAxis = new QValueAxis();
+    m_chart->addAxis(valueAxis, Qt::AlignLeft);
+    m_series1->attachAxis(valueAxis);
+    m_series2->attachAxis(valueAxis);
+    m_series3->attachAxis(valueAxis);
     m_chart->setTitle(QString::fromUtf8("功率折线图"));
-    m_chart->axes(Qt::Vertical).first()->setRange(0, 15);
+    valueAxis->setRange(0, 15);
 
-    // The view deletes the empty chart it showed until now.
+    // The view does not delete the empty chart it showed until now.
+    QChart *placeholder = ui->widget->chart();
     ui->widget->setChart(m_chart);
+    delete placeholder;
     ui->widget->setRenderHint(QPainter::Antialiasing);
 
-    // The default horizontal axis counts plain numbers; the time axis takes
-    // its place, so the chart keeps a single horizontal scale.
-    for (QAbstractAxis *axis : m_chart->axes(Qt::Horizontal)) {
-        m_chart->removeAxis(axis);
-        delete axis;
-    }
     m_timeAxis = new QDateTimeAxis();
     m_timeAxis->setFormat(QStringLiteral("hh:mm:ss"));
     m_chart->addAxis(m_timeAxis, Qt::AlignBottom);
