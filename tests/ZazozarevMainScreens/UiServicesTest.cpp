@@ -93,6 +93,8 @@ private slots:
         auto *text = tip->findChild<QLabel *>(QStringLiteral("label"));
         QCOMPARE(text->font().pointSize(), 14);
         QVERIFY(text->font().bold());
+        QCOMPARE(text->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+        QCOMPARE(tip->findChild<QWidget *>(QStringLiteral("layoutWidget"))->geometry(), QRect(150, 80, 371, 82));
     }
 
     // Both texts are queued before the GUI thread looks at them; they must
