@@ -109,6 +109,13 @@ struct HomingFailure {
     std::vector<std::string> texts; // log lines other than the positions
 };
 
+// Readable and the same at every build (the default would print the
+// record's bytes, pointers included, into the CTest name).
+void PrintTo(const HomingFailure &c, std::ostream *os)
+{
+    *os << c.function << " fails after " << c.after << ", result " << c.result;
+}
+
 class HomingStep : public Homing, public ::testing::WithParamInterface<HomingFailure> {};
 
 TEST_P(HomingStep, FailsOrGoesOn)
