@@ -2,7 +2,7 @@
 
 #include "DriverLog.h"
 #include "GugaoConst.h"
-#include "ProgramDir.h"
+#include "ExecutableDir.h"
 
 #include <gts.h>
 
@@ -147,7 +147,7 @@ bool CGugaoDriver::OpenCard(std::vector<int> &axes)
         Log("GTN_StartEcatComm is error");
         return false;
     }
-    const std::string dir = m_configDir.empty() ? ProgramDir::Path() : m_configDir;
+    const std::string dir = m_configDir.empty() ? ExecutableDir::Path() : m_configDir;
     const std::string configPath = dir + kConfigFileName;
     if (GTN_LoadConfig(kCore, configPath.c_str()) != 0) {
         Log("GTN_LoadConfig error");
