@@ -56,10 +56,35 @@ int32_t IniFile::TruncatedInt(const QString &key) const
 
 void IniFile::SetValue(const QString &key, const QVariant &value)
 {
+    const QString group = m_settings.group();
+    const QString fullKey = group.isEmpty() ? key : group + QLatin1Char('/') + key;
+    if (!m_earlier.contains(fullKey)) {
+        EarlierValue earlier;
+        earlier.existed = m_settings.contains(key);
+        if (earlier.existed)
+            earlier.value = m_settings.value(key);
+        m_earlier.insert(fullKey, earlier);
+    }
     m_settings.setValue(key, value);
 }
 
-void IniFile::Sync()
+bool IniFile::Sync()
 {
     m_settings.sync();
+    const bool written = m_settings.status() == QSettings::NoError;
+    if (!written) {
+        const QString group = m_settings.group();
+        while (!m_settings.group().isEmpty())
+            m_settings.endGroup();
+        for (auto it = m_earlier.cbegin(); it != m_earlier.cend(); ++it) {
+            if (it->existed)
+                m_settings.setValue(it.key(), it->value);
+            else
+                m_settings.remove(it.key());
+        }
+        if (!group.isEmpty())
+            m_settings.beginGroup(group);
+    }
+    m_earlier.clear();
+    return written;
 }
