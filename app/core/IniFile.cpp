@@ -42,7 +42,10 @@ double IniFile::Double(const QString &key) const
 {
     bool ok = false;
     const double value = Text(key).trimmed().toDouble(&ok);
-    return ok ? value : 0.0;
+    // Qt takes "nan" and "inf" as numbers; a soft limit of "inf" would let
+    // every move through, so a value that is not finite reads as 0 like any
+    // other text that is not a number.
+    return ok && std::isfinite(value) ? value : 0.0;
 }
 
 int32_t IniFile::TruncatedInt(const QString &key) const

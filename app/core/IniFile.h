@@ -31,6 +31,7 @@ public:
     QString Text(const QString &key) const;
     // A whole decimal number; "2.5" or "1000.9" read as 0.
     int32_t Int(const QString &key) const;
+    // A finite number; "nan", "inf" and "-inf" read as 0.
     double Double(const QString &key) const;
     // A number truncated toward zero; values outside 32 bits read as 0.
     int32_t TruncatedInt(const QString &key) const;

@@ -120,7 +120,13 @@ INSTANTIATE_TEST_SUITE_P(Table, NumberConversion,
                                            NumberCase{"abc", 0, 0, 0.0},
                                            NumberCase{"", 0, 0, 0.0},
                                            NumberCase{"1,5", 0, 0, 0.0},
-                                           NumberCase{"99999999999", 0, 0, 99999999999.0}));
+                                           NumberCase{"99999999999", 0, 0, 99999999999.0},
+                                           // not finite: a soft limit of "inf" would disable the veto
+                                           NumberCase{"nan", 0, 0, 0.0},
+                                           NumberCase{"inf", 0, 0, 0.0},
+                                           NumberCase{"-inf", 0, 0, 0.0},
+                                           NumberCase{"+INF", 0, 0, 0.0},
+                                           NumberCase{"1e999", 0, 0, 0.0}));
 
 // The whole configuration with every key set, plus keys and a group that no
 // writer knows, so that a writer touching anything but its own keys shows.
