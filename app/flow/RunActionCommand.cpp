@@ -439,6 +439,10 @@ bool RunActionCommand::MoveToSaparatePt()
 
 bool RunActionCommand::FourTFSaparate()
 {
+    // Without a driver no cup could suck and no pull could be watched: no
+    // cylinder goes down either.
+    if (!MachineIo::HasDriver())
+        return false;
     const SaparatePos pos = Config().m_saparatePos;
     const RecipeAttr recipe = StationRecipe();
     for (std::size_t i = 0; i < m_transformerPosList.size(); ++i) {
