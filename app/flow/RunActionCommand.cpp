@@ -323,9 +323,9 @@ bool RunActionCommand::MoveToLaserCenter()
     const double curX = MachineIo::AxisPosition(AXIS_X);
     const double curY = MachineIo::AxisPosition(AXIS_Y);
     const ConfigValues config = Config();
-    const double scale = config.m_cameraAttr.onePixelTomm / kPixelScaleDivisor;
-    const double absDisX = curX - found.x * scale + config.m_mirrorPos.mirrorX;
-    const double absDisY = curY + found.y * scale + config.m_mirrorPos.mirrorY;
+    const double pixel = config.m_cameraAttr.onePixelTomm;
+    const double absDisX = curX - found.x * pixel / kPixelScaleDivisor + config.m_mirrorPos.mirrorX;
+    const double absDisY = curY + found.y * pixel / kPixelScaleDivisor + config.m_mirrorPos.mirrorY;
     Log(QtLoggerManage::LOG_INFO,
         QStringLiteral("func:MoveToLaserCenter: curAxisPosX") + Num(curX) + QStringLiteral(",  curAxisPosY")
             + Num(curY) + QStringLiteral(",  absDisX") + Num(absDisX) + QStringLiteral(",  absDisY")
