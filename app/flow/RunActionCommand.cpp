@@ -323,9 +323,9 @@ bool RunActionCommand::MoveToLaserCenter()
     const double curX = MachineIo::AxisPosition(AXIS_X);
     const double curY = MachineIo::AxisPosition(AXIS_Y);
     const ConfigValues config = Config();
-    const double scale = config.m_cameraAttr.onePixelTomm / kPixelScaleDivisor;
-    const double absDisX = curX - found.x * scale + config.m_mirrorPos.mirrorX;
-    const double absDisY = curY + found.y * scale + config.m_mirrorPos.mirrorY;
+    const double pixel = config.m_cameraAttr.onePixelTomm;
+    const double absDisX = curX - found.x * pixel / kPixelScaleDivisor + config.m_mirrorPos.mirrorX;
+    const double absDisY = curY + found.y * pixel / kPixelScaleDivisor + config.m_mirrorPos.mirrorY;
     Log(QtLoggerManage::LOG_INFO,
         QStringLiteral("func:MoveToLaserCenter: curAxisPosX") + Num(curX) + QStringLiteral(",  curAxisPosY")
             + Num(curY) + QStringLiteral(",  absDisX") + Num(absDisX) + QStringLiteral(",  absDisY")
@@ -439,6 +439,10 @@ bool RunActionCommand::MoveToSaparatePt()
 
 bool RunActionCommand::FourTFSaparate()
 {
+    // Without a driver no cup could suck and no pull could be watched: no
+    // cylinder goes down either.
+    if (!MachineIo::HasDriver())
+        return false;
     const SaparatePos pos = Config().m_saparatePos;
     const RecipeAttr recipe = StationRecipe();
     for (std::size_t i = 0; i < m_transformerPosList.size(); ++i) {
