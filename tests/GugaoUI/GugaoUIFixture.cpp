@@ -114,15 +114,19 @@ void GugaoUITest::PressAndWait(const char *name)
         << name;
 }
 
-void GugaoUITest::PressExpectingNothing(const char *name)
+void GugaoUITest::ClickExpectingNoWorker(const char *name)
 {
-    const QStringList tipsBefore = m_tips;
     const bool heldBefore = MachineActionLock::IsHeld();
     QPushButton *button = Button(name);
     ASSERT_NE(button, nullptr);
     button->click();
-    // A worker would have taken the interlock on the GUI thread already.
     EXPECT_EQ(MachineActionLock::IsHeld(), heldBefore) << name;
+}
+
+void GugaoUITest::PressExpectingNothing(const char *name)
+{
+    const QStringList tipsBefore = m_tips;
+    ClickExpectingNoWorker(name);
     guitest::WaitUntil([] { return false; }, 150);
     EXPECT_EQ(m_tips, tipsBefore) << name;
 }

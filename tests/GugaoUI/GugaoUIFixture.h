@@ -41,8 +41,10 @@ protected:
     // Clicks the button and runs the event loop until the worker it started
     // has ended and its "END" has reached the GUI thread.
     void PressAndWait(const char *name);
-    // Clicks a button that must start nothing: no interlock taken, no run
-    // tip, even after a while.
+    // Clicks a button that must start no worker: a worker takes the
+    // interlock on the GUI thread, before the click returns.
+    void ClickExpectingNoWorker(const char *name);
+    // The same, and no run tip comes up even after a while.
     void PressExpectingNothing(const char *name);
 
     // Targets in pulses of every GTN_SetPos of the axis, in order.

@@ -215,10 +215,11 @@ TEST_F(GugaoUITest, FieldWithoutANumberStartsNoMove)
         for (const char *text : texts) {
             SCOPED_TRACE(std::string(row.field) + " \"" + text + "\"");
             Field(row.field)->setText(QString::fromLatin1(text));
-            PressExpectingNothing(row.abs);
-            PressExpectingNothing(row.rel);
+            ClickExpectingNoWorker(row.abs);
+            ClickExpectingNoWorker(row.rel);
         }
     }
+    guitest::WaitUntil([] { return false; }, 200);
     EXPECT_TRUE(gtssim::JournalOf("GTN_SetPos").empty());
     EXPECT_TRUE(m_tips.isEmpty());
 
