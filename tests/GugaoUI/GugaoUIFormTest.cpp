@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -275,8 +274,7 @@ TEST_F(GugaoUITest, PageGrab)
     ASSERT_TRUE(guitest::WaitUntil([&] { return m_page->isVisible(); }));
     guitest::WaitUntil([] { return false; }, 100);
     EXPECT_EQ(m_page->size(), QSize(1870, 1014));
-    const QString path = QDir::current().absoluteFilePath(QStringLiteral("GugaoUI.png"));
-    EXPECT_TRUE(m_page->grab().save(path)) << path.toStdString();
+    EXPECT_TRUE(guitest::SaveScreenshot(m_page.get(), QStringLiteral("GugaoUI")));
     // Nothing may be squeezed below what the form asks for.
     for (QPushButton *b : m_page->findChildren<QPushButton *>())
         EXPECT_GE(b->height(), b->minimumHeight()) << b->objectName().toStdString();
