@@ -131,24 +131,36 @@ void GugaoUITest::PressExpectingNothing(const char *name)
     EXPECT_EQ(m_tips, tipsBefore) << name;
 }
 
-std::vector<long long> GugaoUITest::TargetsOf(int axis)
+namespace {
+
+// What follows "core,axis," in every journalled call of the function for
+// the axis, in order.
+std::vector<std::string> ArgsAfterAxis(const std::string &function, int axis)
 {
     const std::string prefix = "1," + std::to_string(axis) + ",";
-    std::vector<long long> targets;
-    for (const gtssim::JournalEntry &entry : gtssim::JournalOf("GTN_SetPos")) {
+    std::vector<std::string> rest;
+    for (const gtssim::JournalEntry &entry : gtssim::JournalOf(function)) {
         if (entry.args.rfind(prefix, 0) == 0)
-            targets.push_back(std::stoll(entry.args.substr(prefix.size())));
+            rest.push_back(entry.args.substr(prefix.size()));
     }
+    return rest;
+}
+
+}  // namespace
+
+std::vector<long long> GugaoUITest::TargetsOf(int axis)
+{
+    std::vector<long long> targets;
+    for (const std::string &rest : ArgsAfterAxis("GTN_SetPos", axis))
+        targets.push_back(std::stoll(rest));
     return targets;
 }
 
 std::vector<int> GugaoUITest::HomingMethodsOf(int axis)
 {
-    const std::string prefix = "1," + std::to_string(axis) + ",";
+    // The method is the first argument after the axis.
     std::vector<int> methods;
-    for (const gtssim::JournalEntry &entry : gtssim::JournalOf("GTN_SetEcatHomingPrm")) {
-        if (entry.args.rfind(prefix, 0) == 0)
-            methods.push_back(std::stoi(entry.args.substr(prefix.size())));
-    }
+    for (const std::string &rest : ArgsAfterAxis("GTN_SetEcatHomingPrm", axis))
+        methods.push_back(std::stoi(rest));
     return methods;
 }
