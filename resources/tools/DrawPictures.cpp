@@ -211,7 +211,7 @@ QImage Layout()
     p.setBrush(kSteel);
     p.drawEllipse(QPointF(250, 330), 60, 60);
     p.setPen(QPen(kOutline, 14, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(250, 330), QPointF(250, 230));
+    p.drawLine(QPointF(250, 262), QPointF(250, 215));
     p.setPen(kOutline);
     p.drawText(QRectF(190, 300, 120, 60), Qt::AlignCenter, QString::fromUtf8("机械手"));
     return image;
