@@ -8,9 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -50,8 +48,8 @@ inline guitest::BoxSeen Press(const QWidget &page, const char *button, const QSt
     return *seen;
 }
 
-// Saves a picture of the page, in the program's style sheet as operators see
-// it, under "grabs/" in the test's working directory.
+// Saves a picture of the page in the program's style sheet, as operators
+// see it, among the test run's screenshots.
 inline void SaveGrab(QWidget &page, const QString &name)
 {
     QFile styleFile(QStringLiteral(":/Zazozarev/style/global.qss"));
@@ -60,8 +58,7 @@ inline void SaveGrab(QWidget &page, const QString &name)
     qApp->setStyleSheet(QString::fromUtf8(styleFile.readAll()));
     page.show();
     page.grab();  // the first grab lays the page out
-    QDir().mkpath(QStringLiteral("grabs"));
-    EXPECT_TRUE(page.grab().save(QStringLiteral("grabs/") + name + QStringLiteral(".png")));
+    EXPECT_TRUE(guitest::SaveScreenshot(&page, name));
     qApp->setStyleSheet(before);
 }
 

@@ -12,7 +12,9 @@
 #include <QPushButton>
 
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
 using namespace CylinderTest;
 using setuptest::Child;
@@ -41,36 +43,57 @@ std::vector<Bytes> MoveFrames(bool framed, std::int16_t stroke)
                   : std::vector<Bytes>{modbusMove(stroke), positionQuery()};
 }
 
-// The cylinder line on its own port, the hub's cylinder object set to it
-// with short pauses, and the page.
+// One simulated line per cylinder (the Modbus cylinders all answer as slave
+// 1, so only their ports tell them apart), the hub's cylinder object set to
+// them with short pauses, and the page.
 struct Rig {
+    static constexpr unsigned kFirstPort = 11;
+
     setuptest::Application app;
-    SimCylinderBus bus{7};
+    std::vector<std::unique_ptr<SimCylinderBus>> buses;
     TransformerUI page;
 
     Rig()
     {
         TransformerExport &cylinders = GlobalObjCenter::getInstance()->m_transformerExport;
         cylinders.SetTiming(shortTiming());
-        EXPECT_TRUE(cylinders.SetCommPort(static_cast<int>(bus.Port())));
+        for (int pos = 0; pos < 6; ++pos) {
+            buses.push_back(std::make_unique<SimCylinderBus>(kFirstPort + static_cast<unsigned>(pos)));
+            EXPECT_TRUE(buses.back()->IsValid());
+            EXPECT_TRUE(cylinders.SetCommPort(static_cast<TransformerExport::TransformerPos>(pos),
+                                              static_cast<int>(kFirstPort) + pos));
+        }
         page.show();
     }
 
+    SimCylinderBus &Bus(std::size_t row) { return *buses[row]; }
     QLineEdit *Edit(const Row &row) { return Child<QLineEdit>(page, row.edit); }
     void Press(const Row &row) { Child<QPushButton>(page, row.button)->click(); }
 
+    void ClearRecords()
+    {
+        for (auto &bus : buses)
+            bus->ClearRecord();
+    }
     // The move is over when the click returns; its last bytes may still be
     // on their way through the pseudo-terminal.
-    std::vector<Bytes> FramesAfter(std::size_t expected)
+    std::vector<Bytes> FramesAfter(std::size_t row, std::size_t expected)
     {
-        bus.WaitForFrames(expected, 2000);
-        return framesOf(bus);
+        Bus(row).WaitForFrames(expected, 2000);
+        return framesOf(Bus(row));
     }
-    bool NothingSent()
+    // Bytes that reached any line but `except`.
+    std::size_t ReceivedElsewhere(std::size_t except)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        return bus.ReceivedCount() == 0;
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < buses.size(); ++i) {
+            if (i != except)
+                count += buses[i]->ReceivedCount();
+        }
+        return count;
     }
+    bool NothingSent() { return ReceivedElsewhere(buses.size()) == 0; }
 };
 
 }  // namespace
@@ -78,21 +101,22 @@ struct Rig {
 TEST(TransformerUI, EachButtonSendsItsCylinderToTheStrokeOfItsRow)
 {
     Rig rig;
-    ASSERT_TRUE(rig.bus.IsValid());
     setuptest::SaveGrab(rig.page, QStringLiteral("TransformerUI"));
     // A different stroke in every row, so the frames tell which row was read.
     for (std::size_t i = 0; i < std::size(kRows); ++i)
         rig.Edit(kRows[i])->setText(QString::number(1100 + 100 * static_cast<int>(i)));
 
+    // The devices were never initialised: the page moves all the same.
     for (std::size_t i = 0; i < std::size(kRows); ++i) {
         const Row &row = kRows[i];
         SCOPED_TRACE(row.button);
-        rig.bus.ClearRecord();
+        rig.ClearRecords();
         const auto stroke = static_cast<std::int16_t>(1100 + 100 * static_cast<int>(i));
         rig.Press(row);
-        EXPECT_EQ(rig.FramesAfter(2), MoveFrames(row.framed, stroke));
-        EXPECT_EQ(rig.bus.Target(row.framed ? SimCylinderBus::Device::Framed : SimCylinderBus::Device::Modbus),
+        EXPECT_EQ(rig.FramesAfter(i, 2), MoveFrames(row.framed, stroke));
+        EXPECT_EQ(rig.Bus(i).Target(row.framed ? SimCylinderBus::Device::Framed : SimCylinderBus::Device::Modbus),
                   stroke);
+        EXPECT_EQ(rig.ReceivedElsewhere(i), 0u);
         // The typed texts stay for the next press and the next visit.
         EXPECT_EQ(rig.Edit(row)->text(), QString::number(stroke));
         EXPECT_FALSE(MachineActionLock::IsHeld());
@@ -111,14 +135,14 @@ TEST(TransformerUI, WholeNumbersOfSixteenBitsAreStrokes)
     const Case cases[] = {{"1500", 1500},     {" 1500", 1500},    {"1500 ", 1500}, {"-20", -20},
                           {"+7", 7},          {"0", 0},           {"32767", 32767}, {"-32768", -32768}};
     Rig rig;
-    ASSERT_TRUE(rig.bus.IsValid());
-    for (const Row &row : {kRows[0], kRows[2]}) {
+    for (std::size_t i : {0u, 2u}) {
+        const Row &row = kRows[i];
         for (const Case &c : cases) {
             SCOPED_TRACE(testing::Message() << row.button << " '" << c.text.toStdString() << "'");
-            rig.bus.ClearRecord();
+            rig.Bus(i).ClearRecord();
             rig.Edit(row)->setText(c.text);
             rig.Press(row);
-            EXPECT_EQ(rig.FramesAfter(2), MoveFrames(row.framed, c.stroke));
+            EXPECT_EQ(rig.FramesAfter(i, 2), MoveFrames(row.framed, c.stroke));
         }
     }
 }
@@ -127,7 +151,6 @@ TEST(TransformerUI, AnyOtherTextSendsNothing)
 {
     const QString texts[] = {"", " ", "1500.5", "1.5e3", "40000", "32768", "-32769", "abc", "12 5", "0x10", "1,500"};
     Rig rig;
-    ASSERT_TRUE(rig.bus.IsValid());
     for (const Row &row : kRows) {
         for (const QString &text : texts) {
             SCOPED_TRACE(testing::Message() << row.button << " '" << text.toStdString() << "'");
@@ -141,29 +164,30 @@ TEST(TransformerUI, AnyOtherTextSendsNothing)
 TEST(TransformerUI, NoMoveWhileAnotherMachineActionRuns)
 {
     Rig rig;
-    ASSERT_TRUE(rig.bus.IsValid());
-    rig.Edit(kRows[3])->setText(QStringLiteral("1600"));
+    const Row &row = kRows[3];
+    SimCylinderBus &bus = rig.Bus(3);
+    rig.Edit(row)->setText(QStringLiteral("1600"));
     {
         MachineActionHold step = MachineActionHold::TryTake();
         ASSERT_TRUE(step);
-        rig.Press(kRows[3]);
+        rig.Press(row);
     }
     ASSERT_TRUE(MachineActionLock::TryTakeForCycle());
-    rig.Press(kRows[3]);
+    rig.Press(row);
     MachineActionLock::ReleaseCycle();
     EXPECT_TRUE(rig.NothingSent());
 
     // Free again: the press moves, and holds the lock while the cylinder
     // travels.
-    rig.bus.SetSpeed(SimCylinderBus::Device::Modbus, 2000);  // 1600 in 800 ms
+    bus.SetSpeed(SimCylinderBus::Device::Modbus, 2000);  // 1600 in 800 ms
     bool heldDuringMove = false;
     std::thread watcher([&] {
-        if (rig.bus.WaitForFrames(1, 2000))
+        if (bus.WaitForFrames(1, 2000))
             heldDuringMove = MachineActionLock::IsHeld();
     });
-    rig.Press(kRows[3]);
+    rig.Press(row);
     watcher.join();
     EXPECT_TRUE(heldDuringMove);
     EXPECT_FALSE(MachineActionLock::IsHeld());
-    EXPECT_EQ(rig.bus.Position(SimCylinderBus::Device::Modbus), 1600);
+    EXPECT_EQ(bus.Position(SimCylinderBus::Device::Modbus), 1600);
 }
