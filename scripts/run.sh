@@ -44,8 +44,9 @@ export ZAZOZAREV_SERIAL_DIR="$serial_dir"
 export ZAZOZAREV_MACHINE="$top/sim/machine/scenario.ini"
 export ZAZOZAREV_COM_REGISTRY="$registry"
 export ZAZOZAREV_MODULE_DIR="$bin"
-export ZAZOZAREV_DRIVER_LOG_DIR="$home/log/"
-# The card log "cardLog.txt" goes to the working directory.
+# The program hands "<home>/log/" (or "logDir" of config/log.ini) to its
+# logger and to the motion library's log at each initialisation; the card
+# log "cardLog.txt" goes to the working directory.
 cd "$home"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run: no display available; running the program under Xvfb (xvfb-run)"
