@@ -83,18 +83,31 @@ TEST(QtLoggerManage, KeepsEntriesMadeBeforeTheDirectoryIsKnown)
     EXPECT_TRUE(lines[3].endsWith("again"));
 }
 
-TEST(QtLoggerManage, BoundsWhatItHoldsBeforeTheDirectoryIsKnown)
+namespace {
+
+// Fills the logger five entries beyond what it holds, "n0" first, then
+// gives it a usable directory: the oldest five are dropped and counted.
+void ExpectTheOldestDroppedBeyondTheBound(QtLoggerManage &logger, const std::string &usable)
 {
-    QTemporaryDir tmp;
-    QtLoggerManage logger;
     const std::size_t extra = 5;
-    for (std::size_t i = 0; i < QtLoggerManage::kMaxPendingLines + extra; ++i)
+    for (std::size_t i = 1; i < QtLoggerManage::kMaxPendingLines + extra; ++i)
         logger.AddLog(QtLoggerManage::LOG_INFO, "n" + std::to_string(i));
-    logger.InitLogger(tmp.path().toStdString());
+    logger.InitLogger(usable);
     const QStringList lines = readLines(logger.CurrentFilePath());
     ASSERT_EQ(static_cast<std::size_t>(lines.size()), QtLoggerManage::kMaxPendingLines + 1);
     EXPECT_TRUE(lines[0].contains("5 earlier entries dropped"));
     EXPECT_TRUE(lines[1].endsWith(" n5"));
+    EXPECT_TRUE(lines.last().endsWith(" n10004"));
+}
+
+} // namespace
+
+TEST(QtLoggerManage, BoundsWhatItHoldsBeforeTheDirectoryIsKnown)
+{
+    QTemporaryDir tmp;
+    QtLoggerManage logger;
+    logger.AddLog(QtLoggerManage::LOG_INFO, "n0");
+    ExpectTheOldestDroppedBeyondTheBound(logger, tmp.path().toStdString());
 }
 
 TEST(QtLoggerManage, LinesFromManyThreadsStayWhole)
@@ -193,13 +206,5 @@ TEST(QtLoggerManage, BoundsWhatItHoldsWhileTheDirectoryCannotBeUsed)
     QtLoggerManage logger;
     logger.AddLog(QtLoggerManage::LOG_INFO, "n0");
     logger.InitLogger(fileIsADir.toStdString());
-    const std::size_t extra = 5;
-    for (std::size_t i = 1; i < QtLoggerManage::kMaxPendingLines + extra; ++i)
-        logger.AddLog(QtLoggerManage::LOG_INFO, "n" + std::to_string(i));
-    logger.InitLogger(tmp.path().toStdString());
-    const QStringList lines = readLines(logger.CurrentFilePath());
-    ASSERT_EQ(static_cast<std::size_t>(lines.size()), QtLoggerManage::kMaxPendingLines + 1);
-    EXPECT_TRUE(lines[0].contains("5 earlier entries dropped"));
-    EXPECT_TRUE(lines[1].endsWith(" n5"));
-    EXPECT_TRUE(lines.last().endsWith(" n10004"));
+    ExpectTheOldestDroppedBeyondTheBound(logger, tmp.path().toStdString());
 }
