@@ -340,6 +340,18 @@ struct CornerRig {
             buses.back()->SetInitDuration(0);
         }
     }
+
+    // The buses record frames on their own threads, and a walk that fails
+    // returns right after its last write: wait for what each bus should
+    // have, then a little longer for anything it should not.
+    void expectFrames(const std::vector<std::vector<Bytes>>& perCorner)
+    {
+        for (int corner = 0; corner < 4; ++corner)
+            buses[corner]->WaitForFrames(perCorner[corner].size(), 2000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (int corner = 0; corner < 4; ++corner)
+            EXPECT_EQ(framesOf(*buses[corner]), perCorner[corner]) << "cylinder " << corner + 2;
+    }
 };
 
 TEST(TransformerExport, InitialisationVisitsTheFourCornerPortsInOrder)
@@ -347,11 +359,9 @@ TEST(TransformerExport, InitialisationVisitsTheFourCornerPortsInOrder)
     {
         CornerRig rig;
         EXPECT_TRUE(rig.cylinders.InitDahuanTransformer());
-        for (int corner = 0; corner < 4; ++corner) {
-            const std::vector<Bytes> expected = {parameterBlock(), initialise(), stateQuery()};
-            EXPECT_EQ(framesOf(*rig.buses[corner]), expected) << "cylinder " << corner + 2;
-            EXPECT_EQ(rig.buses[corner]->ModbusRegister(0x0100), 1);
-        }
+        rig.expectFrames(std::vector<std::vector<Bytes>>(4, {parameterBlock(), initialise(), stateQuery()}));
+        for (int corner = 0; corner < 4; ++corner)
+            EXPECT_EQ(rig.buses[corner]->ModbusRegister(0x0100), 1) << "cylinder " << corner + 2;
     }
     // A port that does not open ends the first pass there: the cylinders
     // before it have their parameter block, the ones after it nothing.
@@ -359,11 +369,10 @@ TEST(TransformerExport, InitialisationVisitsTheFourCornerPortsInOrder)
         SCOPED_TRACE(testing::Message() << "no port for cylinder " << missing + 2);
         CornerRig rig(missing);
         EXPECT_FALSE(rig.cylinders.InitDahuanTransformer());
-        for (int corner = 0; corner < 4; ++corner) {
-            EXPECT_EQ(framesOf(*rig.buses[corner]),
-                      corner < missing ? std::vector<Bytes>{parameterBlock()} : std::vector<Bytes>{})
-                << "cylinder " << corner + 2;
-        }
+        std::vector<std::vector<Bytes>> expected(4);
+        for (int corner = 0; corner < missing; ++corner)
+            expected[corner] = {parameterBlock()};
+        rig.expectFrames(expected);
     }
     // A cylinder that does not answer its state query ends the last pass
     // there: the ones after it are not asked.
@@ -374,7 +383,9 @@ TEST(TransformerExport, InitialisationVisitsTheFourCornerPortsInOrder)
         EXPECT_FALSE(rig.cylinders.InitDahuanTransformer());
         const std::vector<Bytes> asked = {parameterBlock(), initialise(), stateQuery()};
         const std::vector<Bytes> notAsked = {parameterBlock(), initialise()};
+        std::vector<std::vector<Bytes>> expected;
         for (int corner = 0; corner < 4; ++corner)
-            EXPECT_EQ(framesOf(*rig.buses[corner]), corner <= silent ? asked : notAsked) << "cylinder " << corner + 2;
+            expected.push_back(corner <= silent ? asked : notAsked);
+        rig.expectFrames(expected);
     }
 }
