@@ -25,6 +25,7 @@
 
 using flowtest::AxisTargets;
 using flowtest::ExecuteLine;
+using flowtest::ExecuteLines;
 using flowtest::OutputWrites;
 using Lines = std::vector<std::string>;
 using Requests = QList<QByteArray>;
@@ -33,16 +34,6 @@ namespace {
 
 constexpr int kBare = WAFER_KIND_BARE;  // what the sample cassette sensors show
 const char kFinderCheck[] = "$1CS8";
-
-Lines ExecuteLines(const MachineRig &rig)
-{
-    Lines lines;
-    for (const std::string &text : rig.LogTexts("INFO")) {
-        if (text.rfind("ExecuteCommand:", 0) == 0)
-            lines.push_back(text);
-    }
-    return lines;
-}
 
 // The separation table's pressure, whatever its vacuum does.
 void SetTablePressure(int value)
@@ -101,7 +92,7 @@ TEST(OneKeyReturn, AWaferAtTheAlignmentStationGoesIntoTheFirstFreeSlot)
         EXPECT_EQ(rig.Robot().Commands(), robot);
         EXPECT_EQ(rig.Aligner().requests(), Requests({"#1G17\r"}));
         // The put into the return cassette is a direct robot call: no line.
-        EXPECT_EQ(ExecuteLines(rig), Lines({ExecuteLine(-1, kBare, POS_NOT_SET, CMD_DO_ALIGN, true),
+        EXPECT_EQ(ExecuteLines(rig.LogTexts()), Lines({ExecuteLine(-1, kBare, POS_NOT_SET, CMD_DO_ALIGN, true),
                                             ExecuteLine(1, kBare, POS_JEL_BARE, CMD_ALIGN_TO_JEL, true)}));
     }
 }
@@ -131,7 +122,7 @@ TEST(OneKeyReturn, TableWafersGoThroughTheAlignerIntoTheFreeSlotsInTurn)
     expected.push_back(ExecuteLine(5, kBare, POS_NOT_SET, CMD_PREV_SAPARATE_LOAD, true));
     expected.push_back(ExecuteLine(5, kBare, POS_JEL_BARE, CMD_SAPARATE_TO_JEL, true));
     expected.insert(expected.end(), fromAligner.begin(), fromAligner.end());
-    EXPECT_EQ(ExecuteLines(rig), expected);
+    EXPECT_EQ(ExecuteLines(rig.LogTexts()), expected);
     // The robot's takes forgot both wafers' records.
     EXPECT_EQ(rig.Sql(QStringLiteral("SELECT count(*) FROM WaferPos;")), QStringLiteral("0"));
 }
@@ -174,7 +165,7 @@ TEST(OneKeyReturn, AGlassStillHeldIsPutDownFirstOnlyAboveThePressureCheck)
         rig.Sql(QStringLiteral("DELETE FROM WaferPos; INSERT INTO WaferPos VALUES (4, 7, 1);"));
         rig.ClearRecords();
         EXPECT_EQ(OneStepCommonFunc::getInstance()->ReturnAllWafer(), RETURN_OK);
-        const Lines lines = ExecuteLines(rig);
+        const Lines lines = ExecuteLines(rig.LogTexts());
         ASSERT_GE(lines.size(), 2u);
         if (row.glassPut) {
             EXPECT_EQ(lines[0], ExecuteLine(-1, -1, POS_NOT_SET, CMD_MOVE_TO_PUT_GLASS, true));
@@ -194,7 +185,7 @@ TEST(OneKeyReturn, AGlassStillHeldIsPutDownFirstOnlyAboveThePressureCheck)
     rig.ClearRecords();
     EXPECT_EQ(OneStepCommonFunc::getInstance()->ReturnAllWafer(), RETURN_ERROR);
     EXPECT_EQ(rig.Robot().Commands(), Lines({kFinderCheck}));
-    EXPECT_EQ(ExecuteLines(rig).back(), ExecuteLine(4, -1, POS_NOT_SET, CMD_PUT_GLASS, false));
+    EXPECT_EQ(ExecuteLines(rig.LogTexts()).back(), ExecuteLine(4, -1, POS_NOT_SET, CMD_PUT_GLASS, false));
 }
 
 TEST(OneKeyReturn, AFailedStepOrADisabledRunEndsWithAnError)
@@ -207,7 +198,7 @@ TEST(OneKeyReturn, AFailedStepOrADisabledRunEndsWithAnError)
     rig.Robot().SetErrorFor("$1G16");
     EXPECT_EQ(OneStepCommonFunc::getInstance()->ReturnAllWafer(), RETURN_ERROR);
     EXPECT_EQ(rig.Robot().Commands(), Lines({kFinderCheck, "$1G4", "$1G16"}));
-    EXPECT_EQ(ExecuteLines(rig).back(), ExecuteLine(4, kBare, POS_NOT_SET, CMD_PT_TO_JEL, false));
+    EXPECT_EQ(ExecuteLines(rig.LogTexts()).back(), ExecuteLine(4, kBare, POS_NOT_SET, CMD_PT_TO_JEL, false));
     EXPECT_EQ(rig.Sql(QStringLiteral("SELECT count(*) FROM WaferPos;")), QStringLiteral("2"));
 
     // With the run disabled every command step is refused; only the finder

@@ -32,6 +32,7 @@
 
 using flowtest::AxisTargets;
 using flowtest::ExecuteLine;
+using flowtest::ExecuteLines;
 using flowtest::FramedMoveTargets;
 using flowtest::ModbusMoveTargets;
 using flowtest::OutputWrites;
@@ -44,17 +45,6 @@ namespace {
 constexpr int kMm = MachineRig::kPulsesPerMm;
 constexpr int kBare = WAFER_KIND_BARE;
 constexpr int kRing = WAFER_KIND_RING;
-
-// The "ExecuteCommand:" lines of the log, in order.
-Lines ExecuteLines(const MachineRig &rig)
-{
-    Lines lines;
-    for (const std::string &text : rig.LogTexts("INFO")) {
-        if (text.rfind("ExecuteCommand:", 0) == 0)
-            lines.push_back(text);
-    }
-    return lines;
-}
 
 // A pull beyond 25 mm, at real speed so that the force is read on the way.
 void UsePull(double pull)
@@ -87,7 +77,7 @@ TEST(StationManager, CassetteToTableCarriesTheWaferThroughItsAlignerOntoTheTable
     EXPECT_EQ(FramedMoveTargets(rig.Cylinders()), std::vector<int>({TRANSFORMER_BARE_POS, 0}));
     // The alignment and the table steps carry the kind and slot of the items
     // before them.
-    EXPECT_EQ(ExecuteLines(rig), Lines({ExecuteLine(3, kBare, POS_JEL_BARE, CMD_CASS_TO_JEL, true),
+    EXPECT_EQ(ExecuteLines(rig.LogTexts()), Lines({ExecuteLine(3, kBare, POS_JEL_BARE, CMD_CASS_TO_JEL, true),
                                         ExecuteLine(3, kBare, POS_ALIGN_BARE, CMD_JEL_TO_ALIGN, true),
                                         ExecuteLine(3, kBare, POS_NOT_SET, CMD_DO_ALIGN, true),
                                         ExecuteLine(3, kBare, POS_JEL_BARE, CMD_ALIGN_TO_JEL, true),
@@ -108,7 +98,7 @@ TEST(StationManager, ASequenceStopsAtItsFailingItemAndARefusedRunStartsNone)
     EXPECT_FALSE(manager.CassToPT(kBare, 4));
     EXPECT_EQ(rig.Robot().Commands(), Lines({"$1G4", "$1G11", "$1G4", "$1G15"}));
     EXPECT_TRUE(AxisTargets().empty());
-    EXPECT_EQ(ExecuteLines(rig), Lines({ExecuteLine(4, kBare, POS_JEL_BARE, CMD_CASS_TO_JEL, true),
+    EXPECT_EQ(ExecuteLines(rig.LogTexts()), Lines({ExecuteLine(4, kBare, POS_JEL_BARE, CMD_CASS_TO_JEL, true),
                                         ExecuteLine(4, kBare, POS_ALIGN_BARE, CMD_JEL_TO_ALIGN, true),
                                         ExecuteLine(4, kBare, POS_NOT_SET, CMD_DO_ALIGN, false)}));
 
@@ -139,7 +129,7 @@ TEST(StationManager, TableToSeparationMovesTheWaferAndRecordsItUnderItsSlot)
     // Laser-table lift up, separation-table lift up, then down again.
     EXPECT_EQ(FramedMoveTargets(rig.Cylinders()),
               std::vector<int>({TRANSFORMER_BARE_POS, TRANSFORMER_BARE_POS, 0}));
-    EXPECT_EQ(ExecuteLines(rig), Lines({ExecuteLine(4, kBare, POS_NOT_SET, CMD_PT_TO_LOAD_POS, true),
+    EXPECT_EQ(ExecuteLines(rig.LogTexts()), Lines({ExecuteLine(4, kBare, POS_NOT_SET, CMD_PT_TO_LOAD_POS, true),
                                         ExecuteLine(4, kBare, POS_JEL_BARE, CMD_PT_TO_JEL, true),
                                         ExecuteLine(4, kBare, POS_NOT_SET, CMD_PREV_SAPARATE_LOAD, true),
                                         ExecuteLine(4, kBare, POS_SAPARATE_PT, CMD_JEL_TO_SAPARATE, true),
@@ -157,7 +147,7 @@ TEST(StationManager, SeparationToCleaningAndBackToTheCassette)
     EXPECT_EQ(rig.Robot().Commands(), Lines({"$1G3", "$1G17", "$1G3", "$1G18"}));
     EXPECT_EQ(OutputWrites(), Pairs({{DO_SAPARATE_PT_VACUUM, 0}}));
     EXPECT_EQ(FramedMoveTargets(rig.Cylinders()), std::vector<int>({TRANSFORMER_RING_POS}));
-    EXPECT_EQ(ExecuteLines(rig), Lines({ExecuteLine(6, kRing, POS_NOT_SET, CMD_PREV_SAPARATE_LOAD, true),
+    EXPECT_EQ(ExecuteLines(rig.LogTexts()), Lines({ExecuteLine(6, kRing, POS_NOT_SET, CMD_PREV_SAPARATE_LOAD, true),
                                         ExecuteLine(6, kRing, POS_JEL_RING, CMD_SAPARATE_TO_JEL, true),
                                         ExecuteLine(6, kRing, POS_NOT_SET, CMD_CLEAN_PT_PREPARE, true),
                                         ExecuteLine(6, kRing, POS_CLEAN_PT, CMD_JEL_TO_CLEAN, true)}));
@@ -168,7 +158,7 @@ TEST(StationManager, SeparationToCleaningAndBackToTheCassette)
     EXPECT_EQ(rig.Robot().Commands(), Lines({"$1G3", "$1G18", "$1G3", "$1G11"}));
     EXPECT_TRUE(rig.Aligner().requests().isEmpty());
     EXPECT_TRUE(gtssim::Journal().empty());
-    EXPECT_EQ(ExecuteLines(rig), Lines({ExecuteLine(-1, kRing, POS_NOT_SET, CMD_CLEAN_PT_PREPARE, true),
+    EXPECT_EQ(ExecuteLines(rig.LogTexts()), Lines({ExecuteLine(-1, kRing, POS_NOT_SET, CMD_CLEAN_PT_PREPARE, true),
                                         ExecuteLine(-1, kRing, POS_JEL_RING, CMD_CLEAN_TO_JEL, true),
                                         ExecuteLine(6, kRing, POS_CASS_3, CMD_JEL_TO_CASS, true)}));
 }
@@ -191,7 +181,7 @@ TEST(StationManager, LaserWorkMovesTheWaferUnderTheLaserAndMarksWithTheGivenReci
     EXPECT_NEAR(AxisTargets()[1].second, 99992, 1);
     EXPECT_FALSE(MarkingServerSim::Calls().empty());
     EXPECT_TRUE(rig.HasLogText("m_Recipe: Given"));
-    EXPECT_EQ(ExecuteLines(rig), Lines({ExecuteLine(-1, -1, POS_NOT_SET, CMD_MOVE_TO_LASER, true),
+    EXPECT_EQ(ExecuteLines(rig.LogTexts()), Lines({ExecuteLine(-1, -1, POS_NOT_SET, CMD_MOVE_TO_LASER, true),
                                         ExecuteLine(-1, -1, POS_NOT_SET, CMD_START_ZAZOZAREV, true)}));
 
     // The vision system finds nothing: no move, no marking.
@@ -200,7 +190,7 @@ TEST(StationManager, LaserWorkMovesTheWaferUnderTheLaserAndMarksWithTheGivenReci
     EXPECT_FALSE(PtWorkManage().PtWork(recipe));
     EXPECT_TRUE(AxisTargets().empty());
     EXPECT_TRUE(MarkingServerSim::Calls().empty());
-    EXPECT_EQ(ExecuteLines(rig), Lines({ExecuteLine(-1, -1, POS_NOT_SET, CMD_MOVE_TO_LASER, false)}));
+    EXPECT_EQ(ExecuteLines(rig.LogTexts()), Lines({ExecuteLine(-1, -1, POS_NOT_SET, CMD_MOVE_TO_LASER, false)}));
 }
 
 TEST(StationManager, EachSingleStepRunsOneCommandWithTheFieldsItGives)
@@ -270,7 +260,7 @@ TEST(StationManager, EachSingleStepRunsOneCommandWithTheFieldsItGives)
         rig.ClearRecords();
         EXPECT_EQ(row.step(), row.line.find(" is success") != std::string::npos);
         EXPECT_EQ(rig.Robot().Commands(), row.robot);
-        EXPECT_EQ(ExecuteLines(rig), Lines({row.line}));
+        EXPECT_EQ(ExecuteLines(rig.LogTexts()), Lines({row.line}));
     }
     // The slots the steps gave keyed their records: both wafers are forgotten.
     EXPECT_EQ(rig.Sql(QStringLiteral("SELECT count(*) FROM WaferPos;")), QStringLiteral("0"));
@@ -285,7 +275,7 @@ TEST(StationManager, SeparationStepsOnTheirOwn)
 
     // The paper step writes no executor line.
     EXPECT_TRUE(manager.TakePaper(2));
-    EXPECT_TRUE(ExecuteLines(rig).empty());
+    EXPECT_TRUE(ExecuteLines(rig.LogTexts()).empty());
     EXPECT_EQ(rig.Sql(QStringLiteral("SELECT paperCount FROM PaperManage;")), QStringLiteral("1"));
     rig.SetDigitalInput(DI_PAPER_EXIST, 0);
     rig.ClearRecords();
@@ -298,7 +288,7 @@ TEST(StationManager, SeparationStepsOnTheirOwn)
     EXPECT_TRUE(manager.TogetherSaparate());
     EXPECT_TRUE(manager.MoveToPutGlass());
     EXPECT_TRUE(manager.PutGlass(2));
-    EXPECT_EQ(ExecuteLines(rig), Lines({ExecuteLine(-1, -1, POS_NOT_SET, CMD_MOVE_TO_SAPARATE_PT, true),
+    EXPECT_EQ(ExecuteLines(rig.LogTexts()), Lines({ExecuteLine(-1, -1, POS_NOT_SET, CMD_MOVE_TO_SAPARATE_PT, true),
                                         ExecuteLine(-1, -1, POS_NOT_SET, CMD_TOGETHER_SAPARATE, true),
                                         ExecuteLine(-1, -1, POS_NOT_SET, CMD_MOVE_TO_PUT_GLASS, true),
                                         ExecuteLine(2, -1, POS_NOT_SET, CMD_PUT_GLASS, true)}));
@@ -306,7 +296,7 @@ TEST(StationManager, SeparationStepsOnTheirOwn)
     rig.ClearRecords();
     EXPECT_TRUE(manager.FailReturnCass(kBare));
     EXPECT_EQ(rig.Robot().Commands(), Lines({"$1G4", "$1G17", "$1G4", "$1G13"}));
-    EXPECT_EQ(ExecuteLines(rig), Lines({ExecuteLine(-1, kBare, POS_NOT_SET, CMD_FAIL_RETURN_CASS, true)}));
+    EXPECT_EQ(ExecuteLines(rig.LogTexts()), Lines({ExecuteLine(-1, kBare, POS_NOT_SET, CMD_FAIL_RETURN_CASS, true)}));
 }
 
 // One separation, by the way it ends.
@@ -335,7 +325,7 @@ TEST_P(SeparationResult, OneSeparationReportsHowItEnded)
     const SeparationCase &c = GetParam();
     c.arrange(rig);
     EXPECT_EQ(SaparateWorkManage().OneSaparate(5, kBare), c.result);
-    EXPECT_EQ(ExecuteLines(rig), c.executeLines);
+    EXPECT_EQ(ExecuteLines(rig.LogTexts()), c.executeLines);
     EXPECT_EQ(rig.Robot().Commands(), c.robot);
 }
 
