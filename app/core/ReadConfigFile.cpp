@@ -210,6 +210,11 @@ void ReadConfigFile::ReadAllConfig()
             PortOrDefault(ini.Int(QStringLiteral("cylinderPort")), DEFAULT_CYLINDER_PORT);
         values.m_serialPorts.laserPort =
             PortOrDefault(ini.Int(QStringLiteral("laserPort")), DEFAULT_LASER_PORT);
+        for (int cylinder = 0; cylinder < CYLINDER_COUNT; ++cylinder) {
+            values.m_serialPorts.cylinderPorts[static_cast<size_t>(cylinder)] =
+                PortOrDefault(ini.Int(QStringLiteral("cylinderPort") + QString::number(cylinder)),
+                              values.m_serialPorts.cylinderPort);
+        }
     }
 
     std::lock_guard<std::mutex> lock(m_valuesMutex);

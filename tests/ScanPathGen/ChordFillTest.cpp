@@ -371,4 +371,32 @@ TEST(ChordFillSize, FullWaferLineCount)
     EXPECT_EQ(lines.front()[1].x, -0.05);
 }
 
+// A recipe typed in the wrong unit (300 mm, 0.05 um line, 0.02 um gap) asks
+// for 4.3 million lines: more than a gigabyte on the laser worker. Above a
+// million lines (a 300 mm wafer at 0.3 um a line) the fill is refused as if
+// nothing fitted, with a debug line saying why.
+TEST(ChordFillSize, MoreThanAMillionLinesGivesNothing)
+{
+    for (Gen gen : {Gen::Line, Gen::Angle}) {
+        SCOPED_TRACE(gen == Gen::Line ? "plain" : "angled");
+        std::vector<Dbxy1> marks{Dbxy1(1, 2)};
+        DebugCapture capture;
+        const auto lines = generate(gen, 300, 0.00005, 0.00002, 0, 0, 0, 0, 0, marks);
+        EXPECT_TRUE(lines.empty());
+        EXPECT_EQ(marks.size(), 1u);
+        ASSERT_FALSE(capture.messages().isEmpty());
+        EXPECT_EQ(capture.messages().back().toStdString(),
+                  "fill of 4285715 lines is more than 1000000: nothing generated");
+    }
+}
+
+// 300 mm at 0.3 um a line: q = 300.0001 / 0.0003, f 0.33, exactly one million.
+TEST(ChordFillSize, AMillionLinesAreGenerated)
+{
+    std::vector<Dbxy1> marks;
+    const auto lines = generate(Gen::Angle, 300, 0.0002, 0.0001, 0, 0, 0, 0, 0, marks);
+    EXPECT_EQ(lines.size(), 1000000u);
+    EXPECT_EQ(marks.size(), 1000000u);
+}
+
 } // namespace

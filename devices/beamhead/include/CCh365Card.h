@@ -23,6 +23,8 @@ public:
     bool LoadCardLibrary();
     bool IniPciCard();
     void WritePortState(bool on);
+    // Bits 0 to 7 of the low output byte, 8 to 15 of the high one; any other
+    // bit writes nothing.
     void SetOutputBit(const OutputChannel& channel, bool value);
     void WriteCardPort(int port, uint8_t value);
 

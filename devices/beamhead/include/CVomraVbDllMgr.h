@@ -18,6 +18,8 @@ public:
     CVomraVbDllMgr();
     // Copies share the server object. Only the client that created it releases
     // it (ReleaseCom); a copy's ReleaseCom just lets go of its pointer.
+    // Assignment lets go of this client's object first, unless the other
+    // client shares it: then it stays, held as before.
     CVomraVbDllMgr(const CVomraVbDllMgr& other);
     CVomraVbDllMgr& operator=(const CVomraVbDllMgr& other);
 
