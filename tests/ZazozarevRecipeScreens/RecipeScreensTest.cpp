@@ -153,11 +153,6 @@ private:
         return Confirm();
     }
 
-    void SaveGrab(QWidget *widget, const QString &name)
-    {
-        widget->grab().save(QDir::current().filePath(name));
-    }
-
 private slots:
     void initTestCase()
     {
@@ -238,7 +233,7 @@ private slots:
         QCOMPARE(ListedPPIDs(), (QStringList{"A", "b"}));
         page->RefreshRecipeTable();
         QCOMPARE(ListedPPIDs(), (QStringList{"A", "a0", "b"}));
-        SaveGrab(page.get(), QStringLiteral("RecipeManageUI.png"));
+        QVERIFY(guitest::SaveScreenshot(page.get(), QStringLiteral("RecipeManageUI")));
     }
 
     // The add button opens an empty editor with every field editable; the
@@ -274,7 +269,7 @@ private slots:
               {"lineEdit_scanDiameter", "100"},
               {"lineEdit_scanLineWidth", "0.25"},
               {"lineEdit_scanReserved", "3"}});
-        SaveGrab(Editor(), QStringLiteral("RecipeAttrUI.png"));
+        QVERIFY(guitest::SaveScreenshot(Editor(), QStringLiteral("RecipeAttrUI")));
         QCOMPARE(Confirm(), S("操作完成"));
         QVERIFY(!Editor()->isVisible());
 
