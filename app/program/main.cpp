@@ -1,19 +1,13 @@
 #include "Zazozarev.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QString>
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     Q_INIT_RESOURCE(Zazozarev);
-
-    QFile styleSheet(QStringLiteral(":/Zazozarev/style/global.qss"));
-    if (styleSheet.open(QIODevice::ReadOnly)) {
-        application.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
-        styleSheet.close();
-    }
+    // Without the resource the program keeps Qt's default look.
+    application.setStyleSheet(Zazozarev::ProgramStyleSheet());
 
     Zazozarev window;
     window.showMaximized();

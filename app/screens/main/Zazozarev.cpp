@@ -17,6 +17,8 @@
 #define ZZ_HAVE_ONE_STEP_PAGE 0
 #endif
 
+#include <QFile>
+
 #include <chrono>
 #include <thread>
 
@@ -60,6 +62,16 @@ Zazozarev::~Zazozarev()
     // a worker may still report to its page.
     while (MachineActionLock::IsHeld())
         std::this_thread::sleep_for(kActionEndPoll);
+}
+
+QString Zazozarev::ProgramStyleSheet()
+{
+    QFile file(QStringLiteral(":/Zazozarev/style/global.qss"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    return text;
 }
 
 void Zazozarev::InitPages()

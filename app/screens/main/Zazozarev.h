@@ -2,6 +2,7 @@
 #define ZAZOZAREV_H
 
 #include <QMainWindow>
+#include <QString>
 
 #include <memory>
 #include <vector>
@@ -34,6 +35,10 @@ public:
     // initialisation, a single step, a manual move) before the pages and
     // the application go.
     ~Zazozarev() override;
+
+    // The application's style sheet from the resources
+    // (":/Zazozarev/style/global.qss"); empty when it cannot be opened.
+    static QString ProgramStyleSheet();
 
     void InitPages();
     void SetCurButton(QPushButton *button);
