@@ -22,15 +22,23 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  echo "install-deps: everything is installed"
-  exit 0
-fi
-
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-echo "install-deps: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: every package is installed"
+else
+  echo "install-deps: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The style sheet's font family "Microsoft YaHei" resolves to the installed
+# CJK font, so Chinese captions never render as boxes.
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+alias_conf="64-zazozarev-microsoft-yahei.conf"
+if ! cmp -s "$here/fontconfig/$alias_conf" "/etc/fonts/conf.d/$alias_conf"; then
+  echo "install-deps: installing the font alias /etc/fonts/conf.d/$alias_conf"
+  $SUDO install -D -m 0644 "$here/fontconfig/$alias_conf" "/etc/fonts/conf.d/$alias_conf"
+fi

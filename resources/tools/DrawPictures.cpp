@@ -21,25 +21,21 @@ const QColor kSteel(150, 170, 190);
 const QColor kBlue(60, 130, 200);
 const QColor kYellow(245, 200, 20);
 
-QImage Canvas(int width, int height)
+// A transparent picture of the size, drawn smoothly by `draw`.
+QImage Draw(int width, int height, const std::function<void(QPainter &)> &draw)
 {
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    draw(p);
     return image;
 }
 
-void Smooth(QPainter &p)
-{
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-}
-
 // A yellow exclamation mark in a yellow ring.
-QImage Tip()
+void Tip(QPainter &p)
 {
-    QImage image = Canvas(256, 256);
-    QPainter p(&image);
-    Smooth(p);
     p.setPen(QPen(kYellow, 22));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRectF(18, 18, 220, 220));
@@ -49,44 +45,32 @@ QImage Tip()
     bar << QPointF(110, 60) << QPointF(146, 60) << QPointF(138, 158) << QPointF(118, 158);
     p.drawPolygon(bar);
     p.drawEllipse(QRectF(110, 170, 36, 36));
-    return image;
 }
 
 // An unlit sensor lamp.
-QImage SensorOff()
+void SensorOff(QPainter &p)
 {
-    QImage image = Canvas(64, 64);
-    QPainter p(&image);
-    Smooth(p);
     QRadialGradient glow(QPointF(26, 24), 30);
     glow.setColorAt(0, QColor(225, 225, 225));
     glow.setColorAt(1, QColor(140, 140, 140));
     p.setPen(QPen(QColor(90, 90, 90), 3));
     p.setBrush(glow);
     p.drawEllipse(QRectF(5, 5, 54, 54));
-    return image;
 }
 
 // The program's own mark: a wafer crossed by a laser line.
-QImage Mark()
+void Mark(QPainter &p)
 {
-    QImage image = Canvas(240, 180);
-    QPainter p(&image);
-    Smooth(p);
     p.setPen(QPen(kOutline, 6));
     p.setBrush(QColor(200, 215, 235));
     p.drawEllipse(QRectF(50, 20, 140, 140));
     p.setPen(QPen(QColor(220, 40, 40), 10, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(20, 150), QPointF(220, 30));
-    return image;
 }
 
 // A cassette: an open box with shelves.
-QImage Cassette()
+void Cassette(QPainter &p)
 {
-    QImage image = Canvas(256, 256);
-    QPainter p(&image);
-    Smooth(p);
     p.setPen(QPen(kOutline, 8));
     p.setBrush(QColor(225, 232, 240));
     p.drawRoundedRect(QRectF(40, 24, 176, 208), 10, 10);
@@ -95,15 +79,11 @@ QImage Cassette()
         const qreal y = 52 + i * 22;
         p.drawLine(QPointF(60, y), QPointF(196, y));
     }
-    return image;
 }
 
 // A thick arrow; `angle` turns it from pointing right.
-QImage Arrow(qreal angle)
+void Arrow(QPainter &p, qreal angle)
 {
-    QImage image = Canvas(256, 256);
-    QPainter p(&image);
-    Smooth(p);
     p.translate(128, 128);
     p.rotate(angle);
     QPolygonF arrow;
@@ -112,15 +92,11 @@ QImage Arrow(qreal angle)
     p.setPen(QPen(kOutline, 6, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     p.setBrush(kBlue);
     p.drawPolygon(arrow);
-    return image;
 }
 
 // A work table seen from the side: a chuck on a base with a wafer on it.
-QImage Table()
+void Table(QPainter &p)
 {
-    QImage image = Canvas(256, 256);
-    QPainter p(&image);
-    Smooth(p);
     p.setPen(QPen(kOutline, 6));
     p.setBrush(kSteel);
     p.drawRect(QRectF(30, 170, 196, 50));
@@ -130,15 +106,11 @@ QImage Table()
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(110, 90, 160));
     p.drawRect(QRectF(56, 86, 144, 10));
-    return image;
 }
 
 // Two layers pulled apart.
-QImage Separation()
+void Separation(QPainter &p)
 {
-    QImage image = Canvas(256, 256);
-    QPainter p(&image);
-    Smooth(p);
     p.setPen(QPen(kOutline, 6));
     p.setBrush(QColor(200, 215, 235));
     p.drawRect(QRectF(30, 60, 196, 28));
@@ -149,15 +121,11 @@ QImage Separation()
     QPolygonF head;
     head << QPointF(104, 118) << QPointF(128, 96) << QPointF(152, 118);
     p.drawPolyline(head);
-    return image;
 }
 
 // A nozzle spraying onto a wafer.
-QImage Cleaning()
+void Cleaning(QPainter &p)
 {
-    QImage image = Canvas(256, 256);
-    QPainter p(&image);
-    Smooth(p);
     p.setPen(QPen(kOutline, 6));
     p.setBrush(kSteel);
     p.drawRect(QRectF(108, 20, 40, 60));
@@ -170,17 +138,13 @@ QImage Cleaning()
     p.setPen(QPen(kOutline, 6));
     p.setBrush(QColor(110, 90, 160));
     p.drawRect(QRectF(40, 204, 176, 20));
-    return image;
 }
 
 // The machine seen from above: cassettes, robot, aligners, laser table,
 // separation and cleaning tables.
-QImage Layout()
+void Layout(QPainter &p)
 {
-    QImage image(500, 570, QImage::Format_ARGB32);
-    image.fill(QColor(250, 250, 250));
-    QPainter p(&image);
-    Smooth(p);
+    p.fillRect(QRect(0, 0, 500, 570), QColor(250, 250, 250));
     QFont font(QStringLiteral("Microsoft YaHei"));
     font.setPixelSize(18);
     font.setBold(true);
@@ -211,10 +175,9 @@ QImage Layout()
     p.setBrush(kSteel);
     p.drawEllipse(QPointF(250, 330), 60, 60);
     p.setPen(QPen(kOutline, 14, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(250, 330), QPointF(250, 230));
+    p.drawLine(QPointF(250, 262), QPointF(250, 215));
     p.setPen(kOutline);
     p.drawText(QRectF(190, 300, 120, 60), Qt::AlignCenter, QString::fromUtf8("机械手"));
-    return image;
 }
 
 }  // namespace
@@ -224,22 +187,29 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(dir);
-    const std::pair<const char *, std::function<QImage()>> pictures[] = {
-        {"logo_tip.png", Tip},
-        {"logo_no.png", SensorOff},
-        {"logo_vomra.png", Mark},
-        {"logo_loadport.png", Cassette},
-        {"logo_down.png", [] { return Arrow(90); }},
-        {"logo_left.png", [] { return Arrow(0); }},
-        {"logo_platform.png", Table},
-        {"logo_saparate.png", Separation},
-        {"logo_clean.png", Cleaning},
-        {"logo_mainLayout.png", Layout},
+    struct Picture
+    {
+        const char *file;
+        int width;
+        int height;
+        std::function<void(QPainter &)> draw;
+    };
+    const Picture pictures[] = {
+        {"logo_tip.png", 256, 256, Tip},
+        {"logo_no.png", 64, 64, SensorOff},
+        {"logo_vomra.png", 240, 180, Mark},
+        {"logo_loadport.png", 256, 256, Cassette},
+        {"logo_down.png", 256, 256, [](QPainter &p) { Arrow(p, 90); }},
+        {"logo_left.png", 256, 256, [](QPainter &p) { Arrow(p, 0); }},
+        {"logo_platform.png", 256, 256, Table},
+        {"logo_saparate.png", 256, 256, Separation},
+        {"logo_clean.png", 256, 256, Cleaning},
+        {"logo_mainLayout.png", 500, 570, Layout},
     };
     int failures = 0;
     for (const auto &picture : pictures) {
-        const QString path = dir + QLatin1Char('/') + QLatin1String(picture.first);
-        if (!picture.second().save(path, "PNG")) {
+        const QString path = dir + QLatin1Char('/') + QLatin1String(picture.file);
+        if (!Draw(picture.width, picture.height, picture.draw).save(path, "PNG")) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             ++failures;
         }

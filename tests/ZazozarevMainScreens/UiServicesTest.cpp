@@ -4,10 +4,13 @@
 
 #include "GuiTestSupport.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include <thread>
 
@@ -90,6 +93,8 @@ private slots:
         auto *text = tip->findChild<QLabel *>(QStringLiteral("label"));
         QCOMPARE(text->font().pointSize(), 14);
         QVERIFY(text->font().bold());
+        QCOMPARE(text->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+        QCOMPARE(tip->findChild<QWidget *>(QStringLiteral("layoutWidget"))->geometry(), QRect(150, 80, 371, 82));
     }
 
     // Both texts are queued before the GUI thread looks at them; they must
@@ -151,6 +156,119 @@ private slots:
         center->SendRunTip(QStringLiteral("again"));
         QVERIFY(tip->isVisible());
         QCOMPARE(TipWatcher::TipText(tip), QStringLiteral("again"));
+    }
+
+    void confirmBox_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("confirm") << QString::fromUtf8("确认") << true;
+        QTest::newRow("cancel") << QString::fromUtf8("取消") << false;
+        QTest::newRow("escape key") << QStringLiteral("<Escape>") << false;
+        QTest::newRow("frame close") << QStringLiteral("<Close>") << false;
+    }
+
+    void confirmBox()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, confirmed);
+        auto seen = guitest::AnswerNextBox(answer);
+        const bool result = center->ShowConfirmBox(QString::fromUtf8("确定要回原吗？"));
+        QVERIFY(seen->answered);
+        QCOMPARE(result, confirmed);
+        QCOMPARE(seen->title, QString::fromUtf8("提示"));
+        QCOMPARE(seen->text, QString::fromUtf8("确定要回原吗？"));
+        QCOMPARE(seen->buttons, (QStringList{QString::fromUtf8("确认"), QString::fromUtf8("取消")}));
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void tipBoxReturnsWhenClosed()
+    {
+        auto seen = guitest::AnswerNextBox(QStringLiteral("OK"));
+        center->ShowTipBox(QString::fromUtf8("初始化完成"));
+        QVERIFY(seen->answered);
+        QCOMPARE(seen->title, QString::fromUtf8("提示"));
+        QCOMPARE(seen->text, QString::fromUtf8("初始化完成"));
+        QCOMPARE(seen->buttons, QStringList{QStringLiteral("OK")});
+    }
+
+    // The box the operator sees: its font, style and icon, looked at while it
+    // is up (the zero timer runs as soon as the box's own loop starts, before
+    // the answer's polling timer).
+    void messageBoxLook()
+    {
+        QFont font;
+        QString style;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QTimer::singleShot(0, [&]() {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            font = box->font();
+            style = box->styleSheet();
+            icon = box->icon();
+            guitest::SaveScreenshot(box, QStringLiteral("MyMessageBox-confirm"));
+        });
+        auto seen = guitest::AnswerNextBox(QString::fromUtf8("取消"));
+        center->ShowConfirmBox(QString::fromUtf8("确定要开始运行吗？"));
+        QVERIFY(seen->answered);
+        QVERIFY(!style.isEmpty());
+        QCOMPARE(font.pointSize(), 13);
+        QCOMPARE(icon, QMessageBox::Information);
+        QCOMPARE(style, QString::fromLatin1("QPushButton { min-width: 60px; min-height: 40px;font-size: 20px; }; "
+                                            "\t\t\tQLabel#qt_msgbox_icon_label { width: 256px; height: 256px; }"));
+    }
+
+    void stepButtonHighlight()
+    {
+        QPushButton a, b, c, stranger;
+        std::vector<QPushButton *> group{&a, &b, &c};
+        const QString yellow = QStringLiteral("background-color: rgb(255, 242, 0);");
+        const QString blue = QStringLiteral("background-color: rgb(168, 221, 255);");
+        center->SetStepButtonSelected(group, &b);
+        QCOMPARE((QStringList{a.styleSheet(), b.styleSheet(), c.styleSheet()}), (QStringList{blue, yellow, blue}));
+        center->SetStepButtonSelected(group, &c);
+        QCOMPARE((QStringList{a.styleSheet(), b.styleSheet(), c.styleSheet()}), (QStringList{blue, blue, yellow}));
+        center->SetStepButtonSelected(group, &stranger);
+        QCOMPARE((QStringList{a.styleSheet(), b.styleSheet(), c.styleSheet()}), (QStringList{blue, blue, blue}));
+        QVERIFY(stranger.styleSheet().isEmpty());
+    }
+
+    void alignmentPlaceOfWaferKind_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("place");
+        QTest::newRow("iron ring") << 0 << int(POS_ALIGN_RING);
+        QTest::newRow("bare") << 1 << int(POS_ALIGN_BARE);
+        QTest::newRow("2") << 2 << int(POS_INVALID);
+        QTest::newRow("3") << 3 << int(POS_INVALID);
+        QTest::newRow("-1") << -1 << int(POS_INVALID);
+    }
+
+    void alignmentPlaceOfWaferKind()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, place);
+        QCOMPARE(GlobalFuncCenter::PosOfWaferType(kind), place);
+    }
+
+    // From a worker, with no GUI thread involved at all.
+    void alignmentPlaceFromWorker()
+    {
+        int places[2] = {0, 0};
+        std::thread worker([&]() {
+            places[0] = GlobalFuncCenter::PosOfWaferType(0);
+            places[1] = GlobalFuncCenter::PosOfWaferType(1);
+        });
+        worker.join();
+        QCOMPARE(places[0], 4);
+        QCOMPARE(places[1], 5);
+    }
+
+    void runTipScreenshot()
+    {
+        center->SendRunTip(RUN_TIP_RUNNING);
+        QVERIFY(guitest::SaveScreenshot(tip, QStringLiteral("RunTipUI")));
     }
 };
 

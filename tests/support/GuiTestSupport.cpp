@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
 #include <QTest>
 #include <QThread>
@@ -101,6 +103,23 @@ bool WaitUntil(const std::function<bool()> &done, int timeoutMs)
         QThread::msleep(5);
     }
     return true;
+}
+
+QString ScreenshotDir()
+{
+    QString dir = qEnvironmentVariable("ZZ_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+bool SaveScreenshot(QWidget *widget, const QString &name)
+{
+    const QPixmap picture = widget->grab();
+    if (picture.isNull())
+        return false;
+    return picture.save(ScreenshotDir() + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG");
 }
 
 }  // namespace guitest

@@ -4,8 +4,9 @@
 #define GUITESTSUPPORT_H
 
 #include <QString>
-
 #include <QStringList>
+
+class QWidget;
 
 #include <functional>
 #include <memory>
@@ -36,6 +37,15 @@ std::shared_ptr<BoxSeen> AnswerNextBox(const QString &button, int timeoutMs = 10
 // Runs the event loop until `done` returns true or timeoutMs passes;
 // returns what `done` last said.
 bool WaitUntil(const std::function<bool()> &done, int timeoutMs = 10000);
+
+// Where screenshots of a test run go: $ZZ_SCREENSHOT_DIR when set, else the
+// folder "screenshots" under the working directory (the build's bin folder
+// under CTest). Created when missing.
+QString ScreenshotDir();
+
+// Saves widget->grab() as <ScreenshotDir>/<name>.png; false when the picture
+// is empty or the file cannot be written.
+bool SaveScreenshot(QWidget *widget, const QString &name);
 
 }  // namespace guitest
 
