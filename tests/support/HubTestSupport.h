@@ -4,10 +4,10 @@
 #ifndef HUBTESTSUPPORT_H
 #define HUBTESTSUPPORT_H
 
-#include <QCoreApplication>
+#include "CoreApplication.h"
+#include "SqliteTool.h"
+
 #include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -20,36 +20,25 @@ namespace hubtest {
 // Qt's process and SQL classes want an application object.
 inline void EnsureApplication()
 {
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "ZazozarevHubTests";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = new QCoreApplication(argc, argv);
-    (void)app;
+    testsupport::EnsureCoreApplication();
 }
 
 // Runs sqlite3 on the file with the given SQL on its standard input and
 // returns what it printed (rows as "a|b|c" lines).
 inline QString Sqlite(const QString &dbFile, const QString &sql)
 {
-    QProcess process;
-    process.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), dbFile});
-    EXPECT_TRUE(process.waitForStarted(10000)) << "sqlite3 did not start";
-    process.write(sql.toUtf8());
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(30000));
-    const QString errors = QString::fromUtf8(process.readAllStandardError());
-    EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
-    EXPECT_EQ(process.exitCode(), 0);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    const sqlitetool::Result result = sqlitetool::Run(dbFile, sql);
+    EXPECT_TRUE(result.ran) << "sqlite3 did not run: " << result.errors.toStdString();
+    EXPECT_TRUE(result.errors.isEmpty()) << result.errors.toStdString();
+    EXPECT_EQ(result.exitCode, 0);
+    return result.output;
 }
 
 inline QString SchemaSql()
 {
-    QFile file(QStringLiteral(ZZ_DATABASE_SCHEMA));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << ZZ_DATABASE_SCHEMA;
-    return QString::fromUtf8(file.readAll());
+    const QString schema = sqlitetool::SchemaSql();
+    EXPECT_FALSE(schema.isEmpty()) << ZZ_DATABASE_SCHEMA;
+    return schema;
 }
 
 // A fresh program directory named by $ZAZOZAREV_HOME for one test.

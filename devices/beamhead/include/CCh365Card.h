@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BeamHeadGlobal.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -8,7 +10,7 @@
 // CH365 PCI I/O card. One process-wide object loads the chip vendor's library
 // at run time, opens the card once and keeps an image of the two output bytes
 // so that one bit can change at a time.
-class CCh365Card
+class BEAMHEAD_EXPORT CCh365Card
 {
 public:
     struct OutputChannel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BeamHeadGlobal.h"
+
 #include "Dbxy2.h"
 #include "marking_scan.h"
 
@@ -12,7 +14,7 @@
 //
 // Each call returns true when it reached the server and the server's COM
 // status was not negative; without a server object nothing is called.
-class CVomraVbDllMgr
+class BEAMHEAD_EXPORT CVomraVbDllMgr
 {
 public:
     CVomraVbDllMgr();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CylinderDriveGlobal.h"
+
 // Driver of the machine's six electric positioning cylinders: the four corner
 // cylinders of the separation table (Modbus RTU, slave 1) and the two platform
 // lifts (0x55 0xAA frames). Every call runs on the calling thread and returns
@@ -10,7 +12,7 @@
 
 #include "CCommMgr.h"
 
-class TransformerExport
+class CYLINDERDRIVE_EXPORT TransformerExport
 {
 public:
     enum TransformerPos : int {

@@ -7,12 +7,18 @@
 #include <string>
 #include <vector>
 
+#if defined(__GNUC__)
+#define QTLOGGER_EXPORT __attribute__((visibility("default")))
+#else
+#define QTLOGGER_EXPORT
+#endif
+
 // The program's text logger. Every entry becomes one whole line in a file per
 // day ("yyyy-MM-dd.log") in the directory handed to InitLogger. Entries that
 // arrive before InitLogger (single steps run before the devices were
 // initialised) are held in memory and written out when the directory is
 // known, so nothing is lost. All calls are safe from any thread.
-class QtLoggerManage
+class QTLOGGER_EXPORT QtLoggerManage
 {
 public:
     enum QtLogType {
