@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -229,8 +230,15 @@ ConfigValues ReadConfigFile::GetConfig() const
 
 bool ReadConfigFile::WriteAxisParam(const Axis &axis)
 {
+    return WriteAxisParam(QString::fromStdString(axis.name), axis);
+}
+
+bool ReadConfigFile::WriteAxisParam(const QString &group, const Axis &axis)
+{
     const QString name = QString::fromStdString(axis.name);
-    return WriteGroup(*this, kAxisFile, name, [&](IniFile &ini) {
+    if (group.isEmpty() || name.isEmpty())
+        return false;
+    return WriteGroup(*this, kAxisFile, group, [&](IniFile &ini) {
         ini.SetValue(QStringLiteral("name"), name);
         ini.SetValue(QStringLiteral("workAcc"), axis.workAcc);
         ini.SetValue(QStringLiteral("workDec"), axis.workDec);
@@ -244,6 +252,13 @@ bool ReadConfigFile::WriteAxisParam(const Axis &axis)
         ini.SetValue(QStringLiteral("negativeLimit"), axis.negativeLimit);
         ini.SetValue(QStringLiteral("pulseTo1mm"), static_cast<double>(axis.pulseTo1mm));
     });
+}
+
+QString ReadConfigFile::AxisGroup(int index)
+{
+    if (index < 0 || index >= static_cast<int>(std::size(kAxisGroups)))
+        return QString();
+    return Key(kAxisGroups[index]);
 }
 
 bool ReadConfigFile::WriteCameraAttr(const CameraAttr &camera)
