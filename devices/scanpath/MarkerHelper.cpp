@@ -377,6 +377,18 @@ MarkerHelper::PolylineList MarkerHelper::genLaserDataLineWithAngle(
     return lines;
 }
 
+int MarkerHelper::chordFillLineCount(double diameter, double width, double gap) const
+{
+    const double radius = diameter / 2.0;
+    const double margin = sagittaMargin(radius, radius * radius, width);
+    double step = 0.0;
+    int count = 0;
+    if (!calcSplitLine(diameter - 2.0 * margin, width, gap, step, count)
+        || tooManyLines(count, Q_FUNC_INFO))
+        return 0;
+    return count;
+}
+
 MarkerHelper::PolylineList MarkerHelper::genLaserDataArc(double diameter, double width,
                                                          double chordHeight, double gap,
                                                          ScanDirection direction,

@@ -399,4 +399,29 @@ TEST(ChordFillSize, AMillionLinesAreGenerated)
     EXPECT_EQ(marks.size(), 1000000u);
 }
 
+// The count that a recipe is checked with is the number of lines the laser
+// pass's fill lays, without building the path: W10, W20, the 300 mm cases
+// above, a line wider than the wafer's margin allows, a gap that cancels the
+// width, a gap that is no number.
+TEST(ChordFillSize, LineCountIsWhatTheFillLays)
+{
+    const struct
+    {
+        double diameter, width, gap;
+        int count;
+    } cases[] = {{10, 1, 1, 5},          {20, 2, 1, 7},         {300, 0.05, 0.02, 4286},
+                 {300, 0.0002, 0.0001, 1000000}, {300, 0.00005, 0.00002, 0},
+                 {1, 1, 0, 0},           {10, 0.5, -0.5, 0},    {10, 0.5, std::nan(""), 0}};
+    const MarkerHelper helper;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.diameter << " " << c.width << " " << c.gap);
+        EXPECT_EQ(helper.chordFillLineCount(c.diameter, c.width, c.gap), c.count);
+        if (c.count > 0 && c.count < 10000) {
+            std::vector<Dbxy1> marks;
+            EXPECT_EQ(generate(Gen::Angle, c.diameter, c.width, c.gap, 0, 0, 0, 0, 0, marks).size(),
+                      static_cast<size_t>(c.count));
+        }
+    }
+}
+
 } // namespace
