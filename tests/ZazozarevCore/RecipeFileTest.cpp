@@ -1,3 +1,4 @@
+#include "FileWritesFail.h"
 #include "ReadConfigFile.h"
 #include "TestHome.h"
 
@@ -68,6 +69,18 @@ void ExpectSameFields(const RecipeAttr &a, const RecipeAttr &b)
     EXPECT_EQ(a.forceThreshold, b.forceThreshold);
     EXPECT_EQ(a.saparateTFMoveDis, b.saparateTFMoveDis);
     EXPECT_EQ(a.glassThickness, b.glassThickness);
+}
+
+// The list holds just this recipe, and reading its file gives it back.
+void ExpectOnlyRecipe(const ReadConfigFile &config, const RecipeAttr &recipe)
+{
+    const std::vector<RecipeAttr> list = config.GetRecipeList();
+    ASSERT_EQ(list.size(), 1u);
+    ExpectSameFields(list[0], recipe);
+    RecipeAttr read;
+    read.PPID = recipe.PPID;
+    config.ReadRecipe(read);
+    ExpectSameFields(read, recipe);
 }
 
 std::vector<QString> Ppids(const ReadConfigFile &config)
@@ -205,15 +218,7 @@ TEST(RecipeFile, AddWritesEveryGroupAndKeyAndReadsBackAllFields)
     for (const char *k : expectedKeys)
         EXPECT_EQ(keys.count(S(k)), 1u) << k;
     EXPECT_EQ(keys.count("camera/PPID"), 0u);
-
-    const std::vector<RecipeAttr> list = config.GetRecipeList();
-    ASSERT_EQ(list.size(), 1u);
-    ExpectSameFields(list[0], recipe);
-
-    RecipeAttr read;
-    read.PPID = recipe.PPID;
-    config.ReadRecipe(read);
-    ExpectSameFields(read, recipe);
+    ExpectOnlyRecipe(config, recipe);
 }
 
 TEST(RecipeFile, FileWithoutScanGeometryReadsZero)
@@ -258,7 +263,8 @@ TEST(RecipeFile, DeleteRemovesTheFileButNotTheListEntry)
     config.AddRecipe(FullRecipe(S("删除我")));
     ASSERT_EQ(config.GetRecipeList().size(), 2u);
 
-    config.DeleteRecipe(FullRecipe(S("删除我")));
+    EXPECT_TRUE(config.DeleteRecipe(FullRecipe(S("删除我"))));
+    EXPECT_FALSE(config.DeleteRecipe(FullRecipe(S("删除我"))));
     EXPECT_FALSE(home.Exists(QStringLiteral("/recipe/") + S("删除我") + ".ini"));
     EXPECT_EQ(config.GetRecipeList().size(), 2u);
     config.ReadAllRecipe();
@@ -272,6 +278,50 @@ TEST(RecipeFile, DeleteRemovesTheFileButNotTheListEntry)
     read.PPID = again.PPID;
     config.ReadRecipe(read);
     EXPECT_EQ(read.workSpeed, 321.0);
+}
+
+TEST(RecipeFile, FailedModifyIsReportedAndTheRecipeStaysAsTheFileHoldsIt)
+{
+    TestHome home;
+    ReadConfigFile config;
+    const RecipeAttr original = FullRecipe("M");
+    ASSERT_TRUE(config.AddRecipe(original));
+    const auto keysBefore = home.ReadKeys("/recipe/M.ini");
+
+    RecipeAttr changed = original;
+    changed.laserPower = 55;
+    changed.cameraModuleID = S("模板乙");
+    {
+        FileWritesFail diskFull;
+        EXPECT_FALSE(config.ModifyRecipe(changed));
+    }
+    EXPECT_EQ(home.ReadKeys("/recipe/M.ini"), keysBefore);
+    EXPECT_EQ(home.AllFiles(), QStringList{QStringLiteral("/recipe/M.ini")});
+    ExpectOnlyRecipe(config, original);
+    ReadConfigFile fresh;
+    fresh.ReadAllRecipe();
+    ExpectOnlyRecipe(fresh, original);
+
+    // Once the disk takes writes again, the same save goes through.
+    EXPECT_TRUE(config.ModifyRecipe(changed));
+    ExpectOnlyRecipe(config, changed);
+}
+
+TEST(RecipeFile, AddOntoADirectoryIsReportedAndAddsNothing)
+{
+    TestHome home;
+    home.WriteFile("/recipe/keep.ini", "[laser]\nworkSpeed=5\n");
+    ASSERT_TRUE(QDir(home.Path()).mkpath(QStringLiteral("recipe/N.ini")));
+    ReadConfigFile config;
+    EXPECT_FALSE(config.AddRecipe(FullRecipe("N")));
+
+    EXPECT_EQ(Ppids(config), std::vector<QString>{QStringLiteral("keep")});
+    RecipeAttr read;
+    read.PPID = QStringLiteral("N");
+    config.ReadRecipe(read);
+    EXPECT_EQ(read.workSpeed, 0.0);
+    EXPECT_TRUE(read.cameraModuleID.isEmpty());
+    EXPECT_TRUE(read.cassMappingBak.isEmpty());
 }
 
 class RefusedPpid : public ::testing::TestWithParam<const char *> {};
@@ -288,9 +338,9 @@ TEST_P(RefusedPpid, TouchesNoFile)
     ReadConfigFile config;
     config.ReadAllRecipe();
     const RecipeAttr bad = FullRecipe(S(GetParam()));
-    config.AddRecipe(bad);
-    config.ModifyRecipe(bad);
-    config.DeleteRecipe(bad);
+    EXPECT_FALSE(config.AddRecipe(bad));
+    EXPECT_FALSE(config.ModifyRecipe(bad));
+    EXPECT_FALSE(config.DeleteRecipe(bad));
 
     EXPECT_EQ(home.AllFiles(), filesBefore);
     EXPECT_EQ(home.ReadFile("/config/axis.ini"), axisBefore);
