@@ -336,6 +336,28 @@ TEST(ParamConfigUI, AnAxisIsSavedIntoTheGroupItWasReadFrom)
     EXPECT_EQ(rig.Text("lineEdit_7"), QStringLiteral("3.5"));
 }
 
+// Two groups whose axes carry the same name: each entry of the list shows
+// and saves the axis of its own group, never the other one's values.
+TEST(ParamConfigUI, AxesSharingANameEachShowAndSaveTheirOwnGroup)
+{
+    Rig rig;
+    QString axis = QString::fromUtf8(rig.home.ReadFile(QStringLiteral("/config/axis.ini")));
+    axis.replace(QStringLiteral("name=axisZ\n"), QStringLiteral("name=axisX\n"));
+    rig.home.WriteFile(QStringLiteral("/config/axis.ini"), axis);
+    rig.Open();
+    ASSERT_EQ(rig.Axes()->itemText(2), QStringLiteral("axisX"));
+
+    EXPECT_EQ(rig.Text("lineEdit_13"), QStringLiteral("400"));  // [axisX]
+    rig.Axes()->setCurrentIndex(2);
+    EXPECT_EQ(rig.Text("lineEdit_13"), QStringLiteral("59"));  // [axisZ]
+
+    const Keys before = rig.AllKeys();
+    rig.Edit("lineEdit_7")->setText(QStringLiteral("7"));
+    EXPECT_EQ(Press(rig.page, "pushButton_setAxisParam").text, kSaved);
+    EXPECT_EQ(Changed(before, rig.AllKeys()), (Keys{{"/config/axis.ini:axisZ/workAcc", "7"}}));
+    EXPECT_EQ(rig.Text("lineEdit_7"), QStringLiteral("1"));  // back on [axisX]
+}
+
 TEST(ParamConfigUI, IntegerAndPulseFieldsConvertAsTyped)
 {
     struct Case {
