@@ -55,6 +55,28 @@ TEST(RunThreadManage, StartTakesTheCycleInterlockAndLetsTheFirstWaferIn)
     EXPECT_FALSE(MachineActionLock::TryTake());
 }
 
+TEST(RunThreadManage, AStartAfterAFailedRunTakesNothing)
+{
+    hubtest::ProgramHome home;
+    GlobalDataCenter *data = GlobalDataCenter::getInstance();
+    RunThreadManage run;
+    // A station failed earlier: every command is refused until the program
+    // starts again, and the cassette worker may be gone, so a start would
+    // hold the interlock with nobody left to give it back.
+    data->m_isRunEnable = false;
+    SetWorkList({Waiting(2), Waiting(6)});
+
+    EXPECT_FALSE(run.StartRun());
+    EXPECT_FALSE(MachineActionLock::IsHeld());
+    EXPECT_FALSE(data->m_isCycleRunning);
+    EXPECT_FALSE(data->IsRobotBusy());
+    EXPECT_EQ(States(), (std::vector<int>{WAFER_STATE_WAIT, WAFER_STATE_WAIT}));
+    EXPECT_FALSE(run.m_cassToPlatFormThread.GetStartFlag());
+    // The manual pages stay usable.
+    EXPECT_TRUE(MachineActionLock::TryTake());
+    MachineActionLock::Release();
+}
+
 TEST(RunThreadManage, RobotWaitChecksItsTimesThenGivesUp)
 {
     hubtest::ProgramHome home;
