@@ -122,7 +122,10 @@ void MachineRig::Build(const Options &options)
     d->cylinders->SetInitDuration(0);
     if (!d->aligner.start() || !d->vision.start() || !d->cleaner.start())
         Problem("a network simulator could not listen");
-    d->aligner.setInfDelay(1);
+    // The aligner client counts only what arrives after it has read the
+    // acknowledgement as the report; on a loaded machine a report 1 ms
+    // behind the acknowledgement is read together with it and missed.
+    d->aligner.setInfDelay(50);
 
     ConfigValues values = config.GetConfig();
     CameraAttr camera = values.m_cameraAttr;
