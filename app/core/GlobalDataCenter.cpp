@@ -78,3 +78,12 @@ void GlobalDataCenter::SetCurRecipe(const RecipeAttr &recipe)
     std::lock_guard<std::mutex> lock(m_curRecipeMutex);
     m_curRecipe = recipe;
 }
+
+RecipeAttr GlobalDataCenter::GetStationRecipe() const
+{
+    // m_runRecipe is written before the cycle takes the machine and only
+    // read while it holds it.
+    if (m_isCycleRunning)
+        return m_runRecipe;
+    return GetCurRecipe();
+}

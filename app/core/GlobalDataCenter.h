@@ -41,6 +41,11 @@ public:
     // workers, also during a run, so it is only handed out as a copy.
     RecipeAttr GetCurRecipe() const;
     void SetCurRecipe(const RecipeAttr &recipe);
+    // The recipe whose values the station commands read (vision template,
+    // pull stroke, force limit, glass thickness): the run's recipe while the
+    // automatic cycle holds the machine, the single-step recipe otherwise,
+    // so a run never works with values chosen on a step page.
+    RecipeAttr GetStationRecipe() const;
 
 protected:
     explicit GlobalDataCenter(QObject *parent = nullptr);

@@ -1,46 +1,14 @@
 #pragma once
 
-// Helpers shared by the laser library's tests: a private working directory
-// (the card log is written to the current directory, and tests run in
-// parallel from one program directory) and readers of the card log.
+// Helpers shared by the laser library's tests: the private working
+// directory of ScopedWorkDir.h (the card log is written to the current
+// directory) and readers of the card log.
 
-#include <cstdlib>
-#include <filesystem>
+#include "ScopedWorkDir.h"
+
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
-
-class ScopedWorkDir
-{
-public:
-    ScopedWorkDir()
-    {
-        char pattern[] = "/tmp/beamhead-test-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        m_path = made ? made : "";
-        char previous[4096];
-        m_previous = getcwd(previous, sizeof previous) ? previous : "/";
-        if (!m_path.empty() && chdir(m_path.c_str()) != 0)
-            m_path.clear();
-    }
-    ~ScopedWorkDir()
-    {
-        if (chdir(m_previous.c_str()) != 0)
-            return;
-        std::error_code ignored;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ignored);
-    }
-    ScopedWorkDir(const ScopedWorkDir&) = delete;
-    ScopedWorkDir& operator=(const ScopedWorkDir&) = delete;
-
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-    std::string m_previous;
-};
 
 inline std::vector<std::string> ReadLines(const std::string& path)
 {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "CylinderShortTiming.h"
 #include "ModbusReference.h"
 #include "SimCylinderBus.h"
 #include "TransformerExport.h"
@@ -17,19 +18,6 @@ namespace CylinderTest {
 
 using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
-
-inline TransformerExport::Timing shortTiming()
-{
-    TransformerExport::Timing t;
-    t.initSettleMs = 50;
-    t.stateReplyWaitMs = 20;
-    t.stateRetryMs = 20;
-    t.positionRetryMs = 10;
-    t.framedMoveReplyMs = 20;
-    t.framedQueryReplyMs = 20;
-    t.framedRetryMs = 10;
-    return t;
-}
 
 inline Bytes parameterBlock()
 {

@@ -4,10 +4,10 @@
 #ifndef HUBTESTSUPPORT_H
 #define HUBTESTSUPPORT_H
 
+#include "SqliteTool.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -33,23 +33,18 @@ inline void EnsureApplication()
 // returns what it printed (rows as "a|b|c" lines).
 inline QString Sqlite(const QString &dbFile, const QString &sql)
 {
-    QProcess process;
-    process.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), dbFile});
-    EXPECT_TRUE(process.waitForStarted(10000)) << "sqlite3 did not start";
-    process.write(sql.toUtf8());
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(30000));
-    const QString errors = QString::fromUtf8(process.readAllStandardError());
-    EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
-    EXPECT_EQ(process.exitCode(), 0);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    const sqlitetool::Result result = sqlitetool::Run(dbFile, sql);
+    EXPECT_TRUE(result.ran) << "sqlite3 did not run: " << result.errors.toStdString();
+    EXPECT_TRUE(result.errors.isEmpty()) << result.errors.toStdString();
+    EXPECT_EQ(result.exitCode, 0);
+    return result.output;
 }
 
 inline QString SchemaSql()
 {
-    QFile file(QStringLiteral(ZZ_DATABASE_SCHEMA));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << ZZ_DATABASE_SCHEMA;
-    return QString::fromUtf8(file.readAll());
+    const QString schema = sqlitetool::SchemaSql();
+    EXPECT_FALSE(schema.isEmpty()) << ZZ_DATABASE_SCHEMA;
+    return schema;
 }
 
 // A fresh program directory named by $ZAZOZAREV_HOME for one test.

@@ -1,0 +1,8 @@
+#include "CleanWorkManage.h"
+
+CleanWorkManage::CleanWorkManage(QObject *parent)
+    : QObject(parent)
+{
+}
+
+CleanWorkManage::~CleanWorkManage() = default;

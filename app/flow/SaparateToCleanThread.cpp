@@ -1,0 +1,24 @@
+#include "SaparateToCleanThread.h"
+
+#include "GlobalDataCenter.h"
+
+SaparateToCleanThread::SaparateToCleanThread(QObject *parent, std::chrono::milliseconds pollPeriod)
+    : StationWorker("SaparateToClean", true, pollPeriod, parent)
+{
+}
+
+SaparateToCleanThread::~SaparateToCleanThread()
+{
+    StopThread();
+}
+
+bool SaparateToCleanThread::RunStation()
+{
+    const WaferAttr wafer = GlobalDataCenter::getInstance()->GetWaferByState(WAFER_STATE_SAPARATE_TO_CLEAN);
+    return m_manage.RunSaparateToClean(wafer.cassType, wafer.slot);
+}
+
+void SaparateToCleanThread::EmitEnd()
+{
+    emit signal_sendSaparateToCleanEnd();
+}

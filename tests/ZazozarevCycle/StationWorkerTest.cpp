@@ -1,0 +1,199 @@
+// The station workers without a machine behind them: what a trigger does to
+// the work list and the robot flag, a station that fails, a station that
+// ends well, and a worker that is destroyed while idle.
+#include "CassToPlatFormThread.h"
+#include "CleaningWorkThread.h"
+#include "GlobalDataCenter.h"
+#include "GlobalObjCenter.h"
+#include "HubTestSupport.h"
+#include "MachineActionLock.h"
+#include "PlatformToSapatateThread.h"
+#include "ReturnCassThread.h"
+
+#include "SimCleaner.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::chrono::milliseconds kShortPoll{10};
+
+WaferAttr Waiting(int slot)
+{
+    return WaferAttr{slot, POS_NOT_SET, WAFER_KIND_BARE, WAFER_STATE_WAIT};
+}
+
+void SetWorkList(const std::vector<WaferAttr> &wafers)
+{
+    GlobalDataCenter *data = GlobalDataCenter::getInstance();
+    std::lock_guard<std::mutex> lock(data->m_waferListMutex);
+    data->m_waferList = wafers;
+}
+
+std::vector<int> States()
+{
+    GlobalDataCenter *data = GlobalDataCenter::getInstance();
+    std::lock_guard<std::mutex> lock(data->m_waferListMutex);
+    std::vector<int> states;
+    for (const WaferAttr &wafer : data->m_waferList)
+        states.push_back(wafer.runState);
+    return states;
+}
+
+template <typename Predicate>
+bool WaitFor(Predicate done, std::chrono::milliseconds limit = 5000ms)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+// Every log line of the hub's logger while it lives.
+class LogLines
+{
+public:
+    LogLines()
+    {
+        GlobalObjCenter::getInstance()->m_qtLoggerManage.SetSink([this](const std::string &line) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_lines.push_back(line);
+        });
+    }
+    ~LogLines() { GlobalObjCenter::getInstance()->m_qtLoggerManage.SetSink(nullptr); }
+    std::vector<std::string> Lines() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lines;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
+
+}  // namespace
+
+TEST(StationWorker, CassetteTriggerLetsOnlyTheFirstWaitingWaferIn)
+{
+    hubtest::ProgramHome home;
+    GlobalDataCenter *data = GlobalDataCenter::getInstance();
+    SetWorkList({WaferAttr{1, POS_NOT_SET, WAFER_KIND_BARE, WAFER_STATE_DONE}, Waiting(2), Waiting(5),
+                 Waiting(9)});
+    // No thread: only what the trigger itself does.
+    CassToPlatFormThread worker;
+    worker.StartWork();
+    EXPECT_EQ(States(), (std::vector<int>{WAFER_STATE_DONE, WAFER_STATE_CASS_TO_PT, WAFER_STATE_WAIT,
+                                          WAFER_STATE_WAIT}));
+    EXPECT_TRUE(data->IsRobotBusy());
+    EXPECT_TRUE(worker.GetStartFlag());
+}
+
+TEST(StationWorker, CassetteTriggerWithoutWaitingWaferDoesNothing)
+{
+    hubtest::ProgramHome home;
+    GlobalDataCenter *data = GlobalDataCenter::getInstance();
+    SetWorkList({WaferAttr{3, POS_NOT_SET, WAFER_KIND_BARE, WAFER_STATE_PT_WORK}});
+    CassToPlatFormThread worker;
+    worker.StartWork();
+    EXPECT_EQ(States(), (std::vector<int>{WAFER_STATE_PT_WORK}));
+    EXPECT_FALSE(data->IsRobotBusy());
+    EXPECT_FALSE(worker.GetStartFlag());
+}
+
+TEST(StationWorker, FailedStationDisablesTheRunEndsTheThreadAndKeepsTheRobotBusy)
+{
+    hubtest::ProgramHome home;
+    LogLines log;
+    GlobalDataCenter *data = GlobalDataCenter::getInstance();
+    SetWorkList({WaferAttr{4, POS_NOT_SET, WAFER_KIND_BARE, WAFER_STATE_PT_TO_SAPARATE}});
+    ASSERT_TRUE(MachineActionLock::TryTakeForCycle());
+
+    PlatformToSapatateThread worker(nullptr, kShortPoll);
+    std::atomic<int> ends{0};
+    QObject::connect(&worker, &PlatformToSapatateThread::signal_sendPlatformToSapatateEnd, &worker,
+                     [&ends] { ++ends; }, Qt::DirectConnection);
+    testing::internal::CaptureStdout();
+    worker.StartThread();
+    // The machine was never initialised: the laser table cannot move.
+    worker.StartWork();
+    EXPECT_TRUE(data->IsRobotBusy());
+    ASSERT_TRUE(WaitFor([&worker] { return worker.IsThreadEnded(); }));
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_FALSE(data->m_isRunEnable);
+    EXPECT_FALSE(MachineActionLock::IsHeld());
+    EXPECT_FALSE(data->m_isCycleRunning);
+    EXPECT_TRUE(data->IsRobotBusy());
+    EXPECT_TRUE(worker.GetStartFlag());
+    EXPECT_EQ(ends, 0);
+    EXPECT_EQ(out, "----start PlatformToSapatate\n");
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("ExecuteCommand: m_cassSlot:4 ,m_cassType:1 ,waferCurPos:12 ,m_commandType:4 is error"),
+              std::string::npos)
+        << lines[0];
+
+    // A later trigger finds nobody listening.
+    worker.SetStartFlag(false);
+    worker.StartWork();
+    std::this_thread::sleep_for(10 * kShortPoll);
+    EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+TEST(StationWorker, CleaningStationStillRunsAfterTheRunWasDisabledAndEndsWell)
+{
+    hubtest::ProgramHome home;
+    SimCleaner cleaner;
+    cleaner.setProcessTime(0);
+    ASSERT_TRUE(cleaner.start());
+    GlobalObjCenter::getInstance()->m_cleanMachineExportManage.InitCleanMachine(SimCleaner::host(),
+                                                                                cleaner.port());
+    GlobalDataCenter *data = GlobalDataCenter::getInstance();
+    data->m_isRunEnable = false;
+
+    CleaningWorkThread worker(nullptr, kShortPoll);
+    std::atomic<int> ends{0};
+    QObject::connect(&worker, &CleaningWorkThread::signal_sendCleaningWorkEnd, &worker, [&ends] { ++ends; },
+                     Qt::DirectConnection);
+    testing::internal::CaptureStdout();
+    worker.StartThread();
+    worker.StartWork();
+    // The cleaner does not use the robot.
+    EXPECT_FALSE(data->IsRobotBusy());
+    ASSERT_TRUE(WaitFor([&] { return ends == 1; }));
+    ASSERT_TRUE(WaitFor([&worker] { return !worker.GetStartFlag(); }));
+    std::this_thread::sleep_for(5 * kShortPoll);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "----start CleaningWork\n----end CleaningWork\n");
+    EXPECT_FALSE(worker.IsThreadEnded());
+    EXPECT_EQ(cleaner.requests(), QList<QByteArray>{QByteArray("ClearDevice;StartProcess;End")});
+
+    // Triggered again, it runs again.
+    worker.StartWork();
+    ASSERT_TRUE(WaitFor([&] { return ends == 2; }));
+}
+
+TEST(StationWorker, IdleWorkerEndsAtOnceWhenDestroyed)
+{
+    hubtest::ProgramHome home;
+    // The specified one-second poll.
+    auto worker = std::make_unique<ReturnCassThread>();
+    worker->StartThread();
+    std::this_thread::sleep_for(50ms);
+    const auto before = std::chrono::steady_clock::now();
+    worker.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms);
+}
