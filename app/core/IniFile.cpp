@@ -42,7 +42,10 @@ double IniFile::Double(const QString &key) const
 {
     bool ok = false;
     const double value = Text(key).trimmed().toDouble(&ok);
-    return ok ? value : 0.0;
+    // Qt takes "nan" and "inf" as numbers; a soft limit of "inf" would let
+    // every move through, so a value that is not finite reads as 0 like any
+    // other text that is not a number.
+    return ok && std::isfinite(value) ? value : 0.0;
 }
 
 int32_t IniFile::TruncatedInt(const QString &key) const
@@ -56,10 +59,35 @@ int32_t IniFile::TruncatedInt(const QString &key) const
 
 void IniFile::SetValue(const QString &key, const QVariant &value)
 {
+    const QString group = m_settings.group();
+    const QString fullKey = group.isEmpty() ? key : group + QLatin1Char('/') + key;
+    if (!m_earlier.contains(fullKey)) {
+        EarlierValue earlier;
+        earlier.existed = m_settings.contains(key);
+        if (earlier.existed)
+            earlier.value = m_settings.value(key);
+        m_earlier.insert(fullKey, earlier);
+    }
     m_settings.setValue(key, value);
 }
 
-void IniFile::Sync()
+bool IniFile::Sync()
 {
     m_settings.sync();
+    const bool written = m_settings.status() == QSettings::NoError;
+    if (!written) {
+        const QString group = m_settings.group();
+        while (!m_settings.group().isEmpty())
+            m_settings.endGroup();
+        for (auto it = m_earlier.cbegin(); it != m_earlier.cend(); ++it) {
+            if (it->existed)
+                m_settings.setValue(it.key(), it->value);
+            else
+                m_settings.remove(it.key());
+        }
+        if (!group.isEmpty())
+            m_settings.beginGroup(group);
+    }
+    m_earlier.clear();
+    return written;
 }

@@ -1,6 +1,7 @@
 #ifndef INIFILE_H
 #define INIFILE_H
 
+#include <QMap>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
@@ -30,16 +31,28 @@ public:
     QString Text(const QString &key) const;
     // A whole decimal number; "2.5" or "1000.9" read as 0.
     int32_t Int(const QString &key) const;
+    // A finite number; "nan", "inf" and "-inf" read as 0.
     double Double(const QString &key) const;
     // A number truncated toward zero; values outside 32 bits read as 0.
     int32_t TruncatedInt(const QString &key) const;
 
     void SetValue(const QString &key, const QVariant &value);
-    // Stores pending changes in the file now.
-    void Sync();
+    // Stores pending changes in the file now; true when the file was written.
+    // Every settings object of the process shares one view of a file, so a
+    // write that failed would otherwise leave its values visible to every
+    // later reader although the file never held them: on failure the keys
+    // set through this object get back the values they had before.
+    bool Sync();
 
 private:
+    // A key as it was before this object first set it.
+    struct EarlierValue {
+        bool existed = false;
+        QVariant value;
+    };
+
     QSettings m_settings;
+    QMap<QString, EarlierValue> m_earlier;  // by full key, group included
 };
 
 #endif  // INIFILE_H

@@ -87,15 +87,21 @@ QString Key(const char *key)
 }
 
 // Sets keys in one group of a configuration file and stores the file before
-// the caller re-reads it, so the re-read and the file agree.
-void WriteGroup(const QString &file, const QString &group,
+// re-reading everything, so the re-read and the file agree. True when the
+// file was written.
+bool WriteGroup(ReadConfigFile &config, const QString &file, const QString &group,
                 const std::function<void(IniFile &)> &setKeys)
 {
-    IniFile ini(ProgramDir::FilePath(file));
-    ini.BeginGroup(group);
-    setKeys(ini);
-    ini.EndGroup();
-    ini.Sync();
+    bool written = false;
+    {
+        IniFile ini(ProgramDir::FilePath(file));
+        ini.BeginGroup(group);
+        setKeys(ini);
+        ini.EndGroup();
+        written = ini.Sync();
+    }
+    config.ReadAllConfig();
+    return written;
 }
 
 int32_t PortOrDefault(int32_t configured, int32_t fallback)
@@ -216,10 +222,10 @@ ConfigValues ReadConfigFile::GetConfig() const
     return m_values;
 }
 
-void ReadConfigFile::WriteAxisParam(const Axis &axis)
+bool ReadConfigFile::WriteAxisParam(const Axis &axis)
 {
     const QString name = QString::fromStdString(axis.name);
-    WriteGroup(kAxisFile, name, [&](IniFile &ini) {
+    return WriteGroup(*this, kAxisFile, name, [&](IniFile &ini) {
         ini.SetValue(QStringLiteral("name"), name);
         ini.SetValue(QStringLiteral("workAcc"), axis.workAcc);
         ini.SetValue(QStringLiteral("workDec"), axis.workDec);
@@ -233,68 +239,62 @@ void ReadConfigFile::WriteAxisParam(const Axis &axis)
         ini.SetValue(QStringLiteral("negativeLimit"), axis.negativeLimit);
         ini.SetValue(QStringLiteral("pulseTo1mm"), static_cast<double>(axis.pulseTo1mm));
     });
-    ReadAllConfig();
 }
 
-void ReadConfigFile::WriteCameraAttr(const CameraAttr &camera)
+bool ReadConfigFile::WriteCameraAttr(const CameraAttr &camera)
 {
-    WriteGroup(kCameraFile, QStringLiteral("camera"), [&](IniFile &ini) {
+    return WriteGroup(*this, kCameraFile, QStringLiteral("camera"), [&](IniFile &ini) {
         ini.SetValue(QStringLiteral("IP"), camera.IP);
         ini.SetValue(QStringLiteral("port"), camera.port);
         ini.SetValue(QStringLiteral("cameraX"), camera.cameraX);
         ini.SetValue(QStringLiteral("cameraY"), camera.cameraY);
         ini.SetValue(QStringLiteral("onePixelTomm"), camera.onePixelTomm);
     });
-    ReadAllConfig();
 }
 
-void ReadConfigFile::WriteMirrorPos(const MirrorPos &mirror)
+bool ReadConfigFile::WriteMirrorPos(const MirrorPos &mirror)
 {
-    WriteGroup(kMirrorFile, QStringLiteral("mirrorPos"), [&](IniFile &ini) {
+    return WriteGroup(*this, kMirrorFile, QStringLiteral("mirrorPos"), [&](IniFile &ini) {
         ini.SetValue(QStringLiteral("mirrorX"), mirror.mirrorX);
         ini.SetValue(QStringLiteral("mirrorY"), mirror.mirrorY);
         ini.SetValue(QStringLiteral("mirrorStep"), mirror.mirrorStep);
     });
-    ReadAllConfig();
 }
 
-void ReadConfigFile::WriteMirrorPos(double mirrorX, double mirrorY, double mirrorStep)
+bool ReadConfigFile::WriteMirrorPos(double mirrorX, double mirrorY, double mirrorStep)
 {
     MirrorPos mirror;
     mirror.mirrorX = mirrorX;
     mirror.mirrorY = mirrorY;
     mirror.mirrorStep = mirrorStep;
-    WriteMirrorPos(mirror);
+    return WriteMirrorPos(mirror);
 }
 
-void ReadConfigFile::WriteLoadPos(double x, double y)
+bool ReadConfigFile::WriteLoadPos(double x, double y)
 {
-    WriteGroup(kPerPosFile, QStringLiteral("perPos"), [&](IniFile &ini) {
+    return WriteGroup(*this, kPerPosFile, QStringLiteral("perPos"), [&](IniFile &ini) {
         ini.SetValue(QStringLiteral("loadPosX"), x);
         ini.SetValue(QStringLiteral("loadPosY"), y);
     });
-    ReadAllConfig();
 }
 
-void ReadConfigFile::WriteCameraAbsPos(double x, double y)
+bool ReadConfigFile::WriteCameraAbsPos(double x, double y)
 {
-    WriteGroup(kPerPosFile, QStringLiteral("perPos"), [&](IniFile &ini) {
+    return WriteGroup(*this, kPerPosFile, QStringLiteral("perPos"), [&](IniFile &ini) {
         ini.SetValue(QStringLiteral("moveToCameraPosX"), x);
         ini.SetValue(QStringLiteral("moveToCameraPosy"), y);
     });
-    ReadAllConfig();
 }
 
-void ReadConfigFile::WriteSaparatePos(const SaparatePos &pos)
+bool ReadConfigFile::WriteSaparatePos(const SaparatePos &pos)
 {
-    WriteGroup(kPerPosFile, QStringLiteral("saparate"), [&](IniFile &ini) {
+    return WriteGroup(*this, kPerPosFile, QStringLiteral("saparate"), [&](IniFile &ini) {
         for (const SaparateKey &k : kSaparateKeys)
             ini.SetValue(Key(k.key), pos.*k.field);
     });
-    ReadAllConfig();
 }
 
-void ReadConfigFile::WriteSaparatePos(double saparatePutGlassAxisY, double saparatePutGlassAxisZ,
+bool ReadConfigFile::WriteSaparatePos(double saparatePutGlassAxisY, double saparatePutGlassAxisZ,
                                       double saparateTakePaperAxisY, double saparateTakePaperAxisZ,
                                       double saparatePtAxisY, double saparatePtAxisZ,
                                       double saparateAxisZSafePos, double saparateTiltAxisYDis,
@@ -313,33 +313,30 @@ void ReadConfigFile::WriteSaparatePos(double saparatePutGlassAxisY, double sapar
     pos.transformerMoveDownDis = transformerMoveDownDis;
     pos.glassAxisZInitPos = glassAxisZInitPos;
     pos.paperZAxisInitPos = paperZAxisInitPos;
-    WriteSaparatePos(pos);
+    return WriteSaparatePos(pos);
 }
 
-void ReadConfigFile::WriteProductParam(double paperThickness)
+bool ReadConfigFile::WriteProductParam(double paperThickness)
 {
-    WriteGroup(kProductFile, QStringLiteral("paper"), [&](IniFile &ini) {
+    return WriteGroup(*this, kProductFile, QStringLiteral("paper"), [&](IniFile &ini) {
         ini.SetValue(QStringLiteral("paperThickness"), paperThickness);
     });
-    ReadAllConfig();
 }
 
-void ReadConfigFile::WriteCleanMachine(const CleanMachineAttr &cleanMachine)
+bool ReadConfigFile::WriteCleanMachine(const CleanMachineAttr &cleanMachine)
 {
-    WriteGroup(kCleanMachineFile, QStringLiteral("cleanMachine"), [&](IniFile &ini) {
+    return WriteGroup(*this, kCleanMachineFile, QStringLiteral("cleanMachine"), [&](IniFile &ini) {
         ini.SetValue(QStringLiteral("cleanMachineIP"), cleanMachine.cleanMachineIP);
         ini.SetValue(QStringLiteral("cleanMachineport"), cleanMachine.cleanMachineport);
     });
-    ReadAllConfig();
 }
 
-void ReadConfigFile::WriteGaz(const GazAttr &gaz)
+bool ReadConfigFile::WriteGaz(const GazAttr &gaz)
 {
-    WriteGroup(kGazFile, QStringLiteral("gaz"), [&](IniFile &ini) {
+    return WriteGroup(*this, kGazFile, QStringLiteral("gaz"), [&](IniFile &ini) {
         ini.SetValue(QStringLiteral("gazIP"), gaz.gazIP);
         ini.SetValue(QStringLiteral("gazPort"), gaz.gazPort);
     });
-    ReadAllConfig();
 }
 
 void ReadConfigFile::ReadAllRecipe()
@@ -382,24 +379,25 @@ void ReadConfigFile::ReadRecipe(RecipeAttr &recipe) const
     }
 }
 
-void ReadConfigFile::AddRecipe(const RecipeAttr &recipe)
+bool ReadConfigFile::AddRecipe(const RecipeAttr &recipe)
 {
     if (!IsValidPPID(recipe.PPID))
-        return;
-    WriteRecipeFile(recipe);
+        return false;
+    const bool written = WriteRecipeFile(recipe);
     ReadAllRecipe();
+    return written;
 }
 
-void ReadConfigFile::ModifyRecipe(const RecipeAttr &recipe)
+bool ReadConfigFile::ModifyRecipe(const RecipeAttr &recipe)
 {
-    AddRecipe(recipe);
+    return AddRecipe(recipe);
 }
 
-void ReadConfigFile::DeleteRecipe(const RecipeAttr &recipe)
+bool ReadConfigFile::DeleteRecipe(const RecipeAttr &recipe)
 {
     if (!IsValidPPID(recipe.PPID))
-        return;
-    QFile::remove(RecipePath(recipe.PPID));
+        return false;
+    return QFile::remove(RecipePath(recipe.PPID));
 }
 
 bool ReadConfigFile::IsValidPPID(const QString &ppid)
@@ -412,7 +410,7 @@ QString ReadConfigFile::RecipePath(const QString &ppid)
     return ProgramDir::FilePath(kRecipeDir + QLatin1Char('/') + ppid + QStringLiteral(".ini"));
 }
 
-void ReadConfigFile::WriteRecipeFile(const RecipeAttr &recipe)
+bool ReadConfigFile::WriteRecipeFile(const RecipeAttr &recipe)
 {
     IniFile ini(RecipePath(recipe.PPID));
     for (const RecipeKey &k : kRecipeKeys) {
@@ -423,5 +421,5 @@ void ReadConfigFile::WriteRecipeFile(const RecipeAttr &recipe)
             ini.SetValue(Key(k.key), recipe.*k.number);
         ini.EndGroup();
     }
-    ini.Sync();
+    return ini.Sync();
 }

@@ -38,26 +38,28 @@ public:
     ConfigValues GetConfig() const;
 
     // Each writer sets only its own keys, in file order, keeps every other
-    // key of the file, stores the file and then re-reads everything.
+    // key of the file, stores the file and then re-reads everything. It
+    // returns whether the file was written; when it was not, the values read
+    // (here and by any other reader in the process) stay what the file holds.
     // The axis writer uses the record's name as the group and never writes
     // "id", so a record saved under another name lands in a group that the
     // reader never reads.
-    void WriteAxisParam(const Axis &axis);
-    void WriteCameraAttr(const CameraAttr &camera);
-    void WriteMirrorPos(const MirrorPos &mirror);
-    void WriteMirrorPos(double mirrorX, double mirrorY, double mirrorStep);
-    void WriteLoadPos(double x, double y);
-    void WriteCameraAbsPos(double x, double y);
-    void WriteSaparatePos(const SaparatePos &pos);
-    void WriteSaparatePos(double saparatePutGlassAxisY, double saparatePutGlassAxisZ,
+    bool WriteAxisParam(const Axis &axis);
+    bool WriteCameraAttr(const CameraAttr &camera);
+    bool WriteMirrorPos(const MirrorPos &mirror);
+    bool WriteMirrorPos(double mirrorX, double mirrorY, double mirrorStep);
+    bool WriteLoadPos(double x, double y);
+    bool WriteCameraAbsPos(double x, double y);
+    bool WriteSaparatePos(const SaparatePos &pos);
+    bool WriteSaparatePos(double saparatePutGlassAxisY, double saparatePutGlassAxisZ,
                           double saparateTakePaperAxisY, double saparateTakePaperAxisZ,
                           double saparatePtAxisY, double saparatePtAxisZ,
                           double saparateAxisZSafePos, double saparateTiltAxisYDis,
                           double transformerMoveDownDis, double glassAxisZInitPos,
                           double paperZAxisInitPos);
-    void WriteProductParam(double paperThickness);
-    void WriteCleanMachine(const CleanMachineAttr &cleanMachine);
-    void WriteGaz(const GazAttr &gaz);
+    bool WriteProductParam(double paperThickness);
+    bool WriteCleanMachine(const CleanMachineAttr &cleanMachine);
+    bool WriteGaz(const GazAttr &gaz);
 
     // Rebuilds the recipe list: one recipe per regular, non-hidden file of
     // "/recipe/", sorted by name without regard to case, its PPID the name
@@ -69,11 +71,14 @@ public:
     // The recipe operations refuse a PPID that IsValidPPID rejects and then
     // touch no file (ReadRecipe leaves the recipe as it was).
     void ReadRecipe(RecipeAttr &recipe) const;
-    // Writes (creates or overwrites) the recipe's file, then re-reads the list.
-    void AddRecipe(const RecipeAttr &recipe);
-    void ModifyRecipe(const RecipeAttr &recipe);
-    // Removes the recipe's file; the list keeps the recipe until re-read.
-    void DeleteRecipe(const RecipeAttr &recipe);
+    // Writes (creates or overwrites) the recipe's file, then re-reads the
+    // list; false when the file was not written, and the recipe then reads
+    // as the file holds it.
+    bool AddRecipe(const RecipeAttr &recipe);
+    bool ModifyRecipe(const RecipeAttr &recipe);
+    // Removes the recipe's file (false when there was none to remove); the
+    // list keeps the recipe until re-read.
+    bool DeleteRecipe(const RecipeAttr &recipe);
 
     // A PPID names a file inside the recipe directory: it must not be empty
     // and must hold no path separator.
@@ -81,7 +86,7 @@ public:
 
 private:
     static QString RecipePath(const QString &ppid);
-    void WriteRecipeFile(const RecipeAttr &recipe);
+    bool WriteRecipeFile(const RecipeAttr &recipe);
 
     mutable std::mutex m_valuesMutex;
     ConfigValues m_values;

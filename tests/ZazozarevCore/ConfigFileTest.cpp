@@ -1,11 +1,15 @@
+#include "FileWritesFail.h"
 #include "ReadConfigFile.h"
 #include "TestHome.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -116,7 +120,13 @@ INSTANTIATE_TEST_SUITE_P(Table, NumberConversion,
                                            NumberCase{"abc", 0, 0, 0.0},
                                            NumberCase{"", 0, 0, 0.0},
                                            NumberCase{"1,5", 0, 0, 0.0},
-                                           NumberCase{"99999999999", 0, 0, 99999999999.0}));
+                                           NumberCase{"99999999999", 0, 0, 99999999999.0},
+                                           // not finite: a soft limit of "inf" would disable the veto
+                                           NumberCase{"nan", 0, 0, 0.0},
+                                           NumberCase{"inf", 0, 0, 0.0},
+                                           NumberCase{"-inf", 0, 0, 0.0},
+                                           NumberCase{"+INF", 0, 0, 0.0},
+                                           NumberCase{"1e999", 0, 0, 0.0}));
 
 // The whole configuration with every key set, plus keys and a group that no
 // writer knows, so that a writer touching anything but its own keys shows.
@@ -144,7 +154,7 @@ const std::map<QString, QString> kFullFiles = {
 struct WriterCase {
     const char *name;
     const char *file;
-    std::function<void(ReadConfigFile &)> write;
+    std::function<bool(ReadConfigFile &)> write;  // returns the writer's result
     // "group/key" -> value the writer must leave in the file
     std::map<QString, QString> written;
     // what the re-read inside the writer must already show
@@ -176,7 +186,7 @@ TEST_P(Writers, SetOnlyTheirOwnKeysAndReReadAtOnce)
     const auto before = home.ReadKeys(c.file);
 
     ReadConfigFile config;
-    c.write(config);
+    EXPECT_TRUE(c.write(config));
     c.check(config.GetConfig());
 
     const auto after = home.ReadKeys(c.file);
@@ -228,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
     All, Writers,
     ::testing::Values(
         WriterCase{"WriteAxisParam", "/config/axis.ini",
-                   [](ReadConfigFile &c) { c.WriteAxisParam(AxisXRecord()); },
+                   [](ReadConfigFile &c) { return c.WriteAxisParam(AxisXRecord()); },
                    {{"axisX/name", "axisX"}, {"axisX/workAcc", "10.5"}, {"axisX/workDec", "20.25"},
                     {"axisX/workMoveSpeed", "30"}, {"axisX/homeAcc", "40"}, {"axisX/homeDec", "50"},
                     {"axisX/homeStartSpeed", "60"}, {"axisX/homeEndSpeed", "70"}, {"axisX/homeModel", "35"},
@@ -249,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                        cam.cameraX = 0.1;
                        cam.cameraY = -2;
                        cam.onePixelTomm = 5.5;
-                       c.WriteCameraAttr(cam);
+                       return c.WriteCameraAttr(cam);
                    },
                    {{"camera/IP", "127.0.0.1"}, {"camera/port", "8080"}, {"camera/cameraX", "0.1"},
                     {"camera/cameraY", "-2"}, {"camera/onePixelTomm", "5.5"}},
@@ -264,22 +274,22 @@ INSTANTIATE_TEST_SUITE_P(
                        m.mirrorX = 1.25;
                        m.mirrorY = -3;
                        m.mirrorStep = 0.01;
-                       c.WriteMirrorPos(m);
+                       return c.WriteMirrorPos(m);
                    },
                    {{"mirrorPos/mirrorX", "1.25"}, {"mirrorPos/mirrorY", "-3"}, {"mirrorPos/mirrorStep", "0.01"}},
                    [](const ConfigValues &v) { EXPECT_EQ(v.m_mirrorPos.mirrorStep, 0.01); }},
         WriterCase{"WriteMirrorPosNumbers", "/config/mirror.ini",
-                   [](ReadConfigFile &c) { c.WriteMirrorPos(4, 5, 6); },
+                   [](ReadConfigFile &c) { return c.WriteMirrorPos(4, 5, 6); },
                    {{"mirrorPos/mirrorX", "4"}, {"mirrorPos/mirrorY", "5"}, {"mirrorPos/mirrorStep", "6"}},
                    [](const ConfigValues &v) { EXPECT_EQ(v.m_mirrorPos.mirrorY, 5.0); }},
-        WriterCase{"WriteLoadPos", "/config/perPos.ini", [](ReadConfigFile &c) { c.WriteLoadPos(12.5, -1); },
+        WriterCase{"WriteLoadPos", "/config/perPos.ini", [](ReadConfigFile &c) { return c.WriteLoadPos(12.5, -1); },
                    {{"perPos/loadPosX", "12.5"}, {"perPos/loadPosY", "-1"}},
                    [](const ConfigValues &v) {
                        EXPECT_EQ(v.loadPosX, 12.5);
                        EXPECT_EQ(v.moveToCameraPosX, 3.0);
                    }},
         WriterCase{"WriteCameraAbsPos", "/config/perPos.ini",
-                   [](ReadConfigFile &c) { c.WriteCameraAbsPos(150, 120.5); },
+                   [](ReadConfigFile &c) { return c.WriteCameraAbsPos(150, 120.5); },
                    {{"perPos/moveToCameraPosX", "150"}, {"perPos/moveToCameraPosy", "120.5"}},
                    [](const ConfigValues &v) {
                        EXPECT_EQ(v.moveToCameraPosy, 120.5);
@@ -299,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
                        p.transformerMoveDownDis = 109;
                        p.glassAxisZInitPos = 110;
                        p.paperZAxisInitPos = 111.5;
-                       c.WriteSaparatePos(p);
+                       return c.WriteSaparatePos(p);
                    },
                    {{"saparate/saparatePutGlassAxisY", "101"}, {"saparate/saparatePutGlassAxisZ", "102"},
                     {"saparate/saparateTakePaperAxisY", "103"}, {"saparate/saparateTakePaperAxisZ", "104"},
@@ -313,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(v.loadPosX, 1.0);
                    }},
         WriterCase{"WriteSaparatePosNumbers", "/config/perPos.ini",
-                   [](ReadConfigFile &c) { c.WriteSaparatePos(1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 9.5, 10.5, 11.5); },
+                   [](ReadConfigFile &c) { return c.WriteSaparatePos(1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 9.5, 10.5, 11.5); },
                    {{"saparate/saparatePutGlassAxisY", "1.5"}, {"saparate/saparatePutGlassAxisZ", "2.5"},
                     {"saparate/saparateTakePaperAxisY", "3.5"}, {"saparate/saparateTakePaperAxisZ", "4.5"},
                     {"saparate/saparatePtAxisY", "5.5"}, {"saparate/saparatePtAxisZ", "6.5"},
@@ -321,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"saparate/transformerMoveDownDis", "9.5"}, {"saparate/glassAxisZInitPos", "10.5"},
                     {"saparate/paperZAxisInitPos", "11.5"}},
                    [](const ConfigValues &v) { EXPECT_EQ(v.m_saparatePos.transformerMoveDownDis, 9.5); }},
-        WriterCase{"WriteProductParam", "/config/product.ini", [](ReadConfigFile &c) { c.WriteProductParam(0.25); },
+        WriterCase{"WriteProductParam", "/config/product.ini", [](ReadConfigFile &c) { return c.WriteProductParam(0.25); },
                    {{"paper/paperThickness", "0.25"}},
                    [](const ConfigValues &v) { EXPECT_EQ(v.paperThickness, 0.25); }},
         WriterCase{"WriteCleanMachine", "/config/cleanMachine.ini",
@@ -329,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
                        CleanMachineAttr m;
                        m.cleanMachineIP = "127.0.0.1";
                        m.cleanMachineport = 7003;
-                       c.WriteCleanMachine(m);
+                       return c.WriteCleanMachine(m);
                    },
                    {{"cleanMachine/cleanMachineIP", "127.0.0.1"}, {"cleanMachine/cleanMachineport", "7003"}},
                    [](const ConfigValues &v) { EXPECT_EQ(v.m_cleanMachineAttr.cleanMachineport, 7003); }},
@@ -338,11 +348,92 @@ INSTANTIATE_TEST_SUITE_P(
                        GazAttr g;
                        g.gazIP = "127.0.0.1";
                        g.gazPort = 7002;
-                       c.WriteGaz(g);
+                       return c.WriteGaz(g);
                    },
                    {{"gaz/gazIP", "127.0.0.1"}, {"gaz/gazPort", "7002"}},
                    [](const ConfigValues &v) { EXPECT_EQ(v.m_gazAttr.gazIP, QStringLiteral("127.0.0.1")); }}),
     [](const ::testing::TestParamInfo<WriterCase> &info) { return std::string(info.param.name); });
+
+// Every value of a configuration read, one per line, so that two reads
+// compare whole and a difference names its field.
+std::string Describe(const ConfigValues &v)
+{
+    std::ostringstream out;
+    out.precision(17);
+    for (const Axis &a : v.m_axisList) {
+        out << "axis " << a.name << ' ' << a.id << ' ' << a.workAcc << ' ' << a.workDec << ' ' << a.workMoveSpeed
+            << ' ' << a.homeAcc << ' ' << a.homeDec << ' ' << a.homeStartSpeed << ' ' << a.homeEndSpeed << ' '
+            << a.homeModel << ' ' << a.positiveLimit << ' ' << a.negativeLimit << ' ' << a.pulseTo1mm << '\n';
+    }
+    const CameraAttr &cam = v.m_cameraAttr;
+    out << "camera " << cam.IP.toStdString() << ' ' << cam.port << ' ' << cam.cameraX << ' ' << cam.cameraY << ' '
+        << cam.onePixelTomm << '\n';
+    out << "mirror " << v.m_mirrorPos.mirrorX << ' ' << v.m_mirrorPos.mirrorY << ' ' << v.m_mirrorPos.mirrorStep
+        << '\n';
+    out << "perPos " << v.loadPosX << ' ' << v.loadPosY << ' ' << v.moveToCameraPosX << ' ' << v.moveToCameraPosy
+        << '\n';
+    const SaparatePos &p = v.m_saparatePos;
+    out << "saparate " << p.saparatePutGlassAxisY << ' ' << p.saparatePutGlassAxisZ << ' '
+        << p.saparateTakePaperAxisY << ' ' << p.saparateTakePaperAxisZ << ' ' << p.saparatePtAxisY << ' '
+        << p.saparatePtAxisZ << ' ' << p.saparateAxisZSafePos << ' ' << p.saparateTiltAxisYDis << ' '
+        << p.transformerMoveDownDis << ' ' << p.glassAxisZInitPos << ' ' << p.paperZAxisInitPos << '\n';
+    out << "paper " << v.paperThickness << '\n';
+    out << "cleanMachine " << v.m_cleanMachineAttr.cleanMachineIP.toStdString() << ' '
+        << v.m_cleanMachineAttr.cleanMachineport << '\n';
+    out << "gaz " << v.m_gazAttr.gazIP.toStdString() << ' ' << v.m_gazAttr.gazPort << '\n';
+    return out.str();
+}
+
+TEST_P(Writers, FailedWriteIsReportedAndChangesNoValueRead)
+{
+    const WriterCase &c = GetParam();
+    TestHome home;
+    for (const auto &file : kFullFiles)
+        home.WriteFile(file.first, file.second);
+    ReadConfigFile config;
+    config.ReadAllConfig();
+    const std::string before = Describe(config.GetConfig());
+    const QStringList filesBefore = home.AllFiles();
+    const auto keysBefore = home.ReadKeys(c.file);
+
+    {
+        FileWritesFail diskFull;
+        EXPECT_FALSE(c.write(config));
+    }
+    EXPECT_EQ(Describe(config.GetConfig()), before);
+    ReadConfigFile fresh;
+    fresh.ReadAllConfig();
+    EXPECT_EQ(Describe(fresh.GetConfig()), before);
+    EXPECT_EQ(home.AllFiles(), filesBefore);
+    EXPECT_EQ(home.ReadKeys(c.file), keysBefore);
+
+    // Once the disk takes writes again, the same save goes through.
+    EXPECT_TRUE(c.write(config));
+    c.check(config.GetConfig());
+    ReadConfigFile later;
+    later.ReadAllConfig();
+    EXPECT_EQ(Describe(later.GetConfig()), Describe(config.GetConfig()));
+}
+
+TEST(ReadConfigFile, CameraFileThatIsADirectoryIsNotWritten)
+{
+    TestHome home;
+    ASSERT_TRUE(QDir(home.Path()).mkpath(QStringLiteral("config/camera.ini")));
+    ReadConfigFile config;
+    CameraAttr cam;
+    cam.IP = QStringLiteral("127.0.0.1");
+    cam.port = 8080;
+    cam.cameraX = 1.5;
+    EXPECT_FALSE(config.WriteCameraAttr(cam));
+
+    EXPECT_TRUE(config.GetConfig().m_cameraAttr.IP.isEmpty());
+    EXPECT_EQ(config.GetConfig().m_cameraAttr.port, 0);
+    ReadConfigFile fresh;
+    fresh.ReadAllConfig();
+    EXPECT_EQ(fresh.GetConfig().m_cameraAttr.port, 0);
+    EXPECT_EQ(fresh.GetConfig().m_cameraAttr.cameraX, 0.0);
+    EXPECT_TRUE(home.AllFiles().isEmpty());
+}
 
 TEST(ReadConfigFile, WritersStoreDoublesWithoutLoss)
 {

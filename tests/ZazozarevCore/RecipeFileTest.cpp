@@ -1,3 +1,4 @@
+#include "FileWritesFail.h"
 #include "ReadConfigFile.h"
 #include "TestHome.h"
 
@@ -258,7 +259,8 @@ TEST(RecipeFile, DeleteRemovesTheFileButNotTheListEntry)
     config.AddRecipe(FullRecipe(S("删除我")));
     ASSERT_EQ(config.GetRecipeList().size(), 2u);
 
-    config.DeleteRecipe(FullRecipe(S("删除我")));
+    EXPECT_TRUE(config.DeleteRecipe(FullRecipe(S("删除我"))));
+    EXPECT_FALSE(config.DeleteRecipe(FullRecipe(S("删除我"))));
     EXPECT_FALSE(home.Exists(QStringLiteral("/recipe/") + S("删除我") + ".ini"));
     EXPECT_EQ(config.GetRecipeList().size(), 2u);
     config.ReadAllRecipe();
@@ -272,6 +274,60 @@ TEST(RecipeFile, DeleteRemovesTheFileButNotTheListEntry)
     read.PPID = again.PPID;
     config.ReadRecipe(read);
     EXPECT_EQ(read.workSpeed, 321.0);
+}
+
+TEST(RecipeFile, FailedModifyIsReportedAndTheRecipeStaysAsTheFileHoldsIt)
+{
+    TestHome home;
+    ReadConfigFile config;
+    const RecipeAttr original = FullRecipe("M");
+    ASSERT_TRUE(config.AddRecipe(original));
+    const auto keysBefore = home.ReadKeys("/recipe/M.ini");
+
+    RecipeAttr changed = original;
+    changed.laserPower = 55;
+    changed.cameraModuleID = S("模板乙");
+    {
+        FileWritesFail diskFull;
+        EXPECT_FALSE(config.ModifyRecipe(changed));
+    }
+    EXPECT_EQ(home.ReadKeys("/recipe/M.ini"), keysBefore);
+    EXPECT_EQ(home.AllFiles(), QStringList{QStringLiteral("/recipe/M.ini")});
+    std::vector<RecipeAttr> list = config.GetRecipeList();
+    ASSERT_EQ(list.size(), 1u);
+    ExpectSameFields(list[0], original);
+    RecipeAttr read;
+    read.PPID = original.PPID;
+    config.ReadRecipe(read);
+    ExpectSameFields(read, original);
+    ReadConfigFile fresh;
+    fresh.ReadAllRecipe();
+    list = fresh.GetRecipeList();
+    ASSERT_EQ(list.size(), 1u);
+    ExpectSameFields(list[0], original);
+
+    // Once the disk takes writes again, the same save goes through.
+    EXPECT_TRUE(config.ModifyRecipe(changed));
+    list = config.GetRecipeList();
+    ASSERT_EQ(list.size(), 1u);
+    ExpectSameFields(list[0], changed);
+}
+
+TEST(RecipeFile, AddOntoADirectoryIsReportedAndAddsNothing)
+{
+    TestHome home;
+    home.WriteFile("/recipe/keep.ini", "[laser]\nworkSpeed=5\n");
+    ASSERT_TRUE(QDir(home.Path()).mkpath(QStringLiteral("recipe/N.ini")));
+    ReadConfigFile config;
+    EXPECT_FALSE(config.AddRecipe(FullRecipe("N")));
+
+    EXPECT_EQ(Ppids(config), std::vector<QString>{QStringLiteral("keep")});
+    RecipeAttr read;
+    read.PPID = QStringLiteral("N");
+    config.ReadRecipe(read);
+    EXPECT_EQ(read.workSpeed, 0.0);
+    EXPECT_TRUE(read.cameraModuleID.isEmpty());
+    EXPECT_TRUE(read.cassMappingBak.isEmpty());
 }
 
 class RefusedPpid : public ::testing::TestWithParam<const char *> {};
@@ -288,9 +344,9 @@ TEST_P(RefusedPpid, TouchesNoFile)
     ReadConfigFile config;
     config.ReadAllRecipe();
     const RecipeAttr bad = FullRecipe(S(GetParam()));
-    config.AddRecipe(bad);
-    config.ModifyRecipe(bad);
-    config.DeleteRecipe(bad);
+    EXPECT_FALSE(config.AddRecipe(bad));
+    EXPECT_FALSE(config.ModifyRecipe(bad));
+    EXPECT_FALSE(config.DeleteRecipe(bad));
 
     EXPECT_EQ(home.AllFiles(), filesBefore);
     EXPECT_EQ(home.ReadFile("/config/axis.ini"), axisBefore);
