@@ -48,6 +48,10 @@ void PrepareScreens()
     if (sheet.open(QIODevice::ReadOnly))
         qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
     GlobalFuncCenter::getInstance();
+    // The machine rig moves the current directory to a temporary one:
+    // pictures go where the test started.
+    if (qEnvironmentVariableIsEmpty("ZZ_SCREENSHOT_DIR"))
+        qputenv("ZZ_SCREENSHOT_DIR", guitest::ScreenshotDir().toUtf8());
 }
 
 TipRecorder::TipRecorder() : m_tip(GlobalFuncCenter::getInstance()->RunTip())
