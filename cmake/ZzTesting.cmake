@@ -49,3 +49,33 @@ function(zz_add_qtest name)
   set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# zz_add_export_check(<shared library target> [EXPECT <regex>] [FORBID <regex>])
+# Registers "<target>.ExportsOnlyItsOwnSymbols": nm -D on the library finds
+# none of the code of the static libraries linked into the device libraries
+# (the Win32 stand-in, the serial link, the robot line exchange and records),
+# no exported name matching FORBID, and some exported name matching EXPECT.
+find_program(ZZ_NM nm)
+set(ZZ_STATIC_CODE_TARGETS Win32Compat SerialLink RobotLine RobotRecords RobotRecordsArmPort)
+function(zz_add_export_check target)
+  cmake_parse_arguments(A "" "EXPECT;FORBID;NAME" "" ${ARGN})
+  if(NOT ZZ_NM)
+    message(WARNING "nm not found: ${target} is not checked for its exports")
+    return()
+  endif()
+  if(NOT A_NAME)
+    set(A_NAME ${target}.ExportsOnlyItsOwnSymbols)
+  endif()
+  set(_archives "")
+  foreach(static IN LISTS ZZ_STATIC_CODE_TARGETS)
+    if(TARGET ${static})
+      list(APPEND _archives "$<TARGET_FILE:${static}>")
+    endif()
+  endforeach()
+  list(JOIN _archives "|" _archives)
+  add_test(NAME ${A_NAME}
+    COMMAND ${CMAKE_COMMAND} -DNM=${ZZ_NM} -DLIBRARY=$<TARGET_FILE:${target}>
+      "-DARCHIVES=${_archives}" "-DFORBID=${A_FORBID}" "-DEXPECT=${A_EXPECT}"
+      -P ${CMAKE_SOURCE_DIR}/cmake/ZzExportCheck.cmake)
+  set_tests_properties(${A_NAME} PROPERTIES LABELS unit)
+endfunction()

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -76,14 +77,25 @@ constexpr int32_t DEFAULT_ROBOT_PORT = 2;
 constexpr int32_t DEFAULT_CYLINDER_PORT = 1;
 constexpr int32_t DEFAULT_LASER_PORT = 1;
 
+// The electric cylinders, by cylinder number 0 to 5.
+constexpr int CYLINDER_COUNT = 6;
+
 // Group "serial" of "/config/serial.ini". The cylinders and the laser
 // source would both sit on COM1 otherwise, and the cylinder driver keeps its
 // port open, so the laser could never be reached. A missing or non-positive
 // key keeps the default above.
+//
+// "cylinderPort" is the port of all six cylinders; "cylinderPort0" ...
+// "cylinderPort5" override it for one cylinder, since the Modbus cylinders
+// all answer as slave 1 and the two lifts take identical frames: only their
+// ports tell them apart. cylinderPorts holds the port each cylinder gets.
 struct SerialPortAttr {
     int32_t robotPort = DEFAULT_ROBOT_PORT;
     int32_t cylinderPort = DEFAULT_CYLINDER_PORT;
     int32_t laserPort = DEFAULT_LASER_PORT;
+    std::array<int32_t, CYLINDER_COUNT> cylinderPorts = {
+        DEFAULT_CYLINDER_PORT, DEFAULT_CYLINDER_PORT, DEFAULT_CYLINDER_PORT,
+        DEFAULT_CYLINDER_PORT, DEFAULT_CYLINDER_PORT, DEFAULT_CYLINDER_PORT};
 };
 
 // Every configuration value, in reading order. ReadConfigFile::GetConfig

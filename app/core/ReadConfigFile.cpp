@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -210,6 +211,11 @@ void ReadConfigFile::ReadAllConfig()
             PortOrDefault(ini.Int(QStringLiteral("cylinderPort")), DEFAULT_CYLINDER_PORT);
         values.m_serialPorts.laserPort =
             PortOrDefault(ini.Int(QStringLiteral("laserPort")), DEFAULT_LASER_PORT);
+        for (int cylinder = 0; cylinder < CYLINDER_COUNT; ++cylinder) {
+            values.m_serialPorts.cylinderPorts[static_cast<size_t>(cylinder)] =
+                PortOrDefault(ini.Int(QStringLiteral("cylinderPort") + QString::number(cylinder)),
+                              values.m_serialPorts.cylinderPort);
+        }
     }
 
     std::lock_guard<std::mutex> lock(m_valuesMutex);
@@ -224,8 +230,15 @@ ConfigValues ReadConfigFile::GetConfig() const
 
 bool ReadConfigFile::WriteAxisParam(const Axis &axis)
 {
+    return WriteAxisParam(QString::fromStdString(axis.name), axis);
+}
+
+bool ReadConfigFile::WriteAxisParam(const QString &group, const Axis &axis)
+{
     const QString name = QString::fromStdString(axis.name);
-    return WriteGroup(*this, kAxisFile, name, [&](IniFile &ini) {
+    if (group.isEmpty() || name.isEmpty())
+        return false;
+    return WriteGroup(*this, kAxisFile, group, [&](IniFile &ini) {
         ini.SetValue(QStringLiteral("name"), name);
         ini.SetValue(QStringLiteral("workAcc"), axis.workAcc);
         ini.SetValue(QStringLiteral("workDec"), axis.workDec);
@@ -239,6 +252,13 @@ bool ReadConfigFile::WriteAxisParam(const Axis &axis)
         ini.SetValue(QStringLiteral("negativeLimit"), axis.negativeLimit);
         ini.SetValue(QStringLiteral("pulseTo1mm"), static_cast<double>(axis.pulseTo1mm));
     });
+}
+
+QString ReadConfigFile::AxisGroup(int index)
+{
+    if (index < 0 || index >= static_cast<int>(std::size(kAxisGroups)))
+        return QString();
+    return Key(kAxisGroups[index]);
 }
 
 bool ReadConfigFile::WriteCameraAttr(const CameraAttr &camera)

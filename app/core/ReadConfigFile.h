@@ -45,6 +45,15 @@ public:
     // "id", so a record saved under another name lands in a group that the
     // reader never reads.
     bool WriteAxisParam(const Axis &axis);
+    // The same keys into a group given apart from the record: the parameter
+    // page saves an axis into the group it was read from (AxisGroup of its
+    // place in the list), so an axis whose name differs from its group is
+    // not saved into a group that nobody reads. Writes nothing, and returns
+    // false, for an empty group or an axis without a name.
+    bool WriteAxisParam(const QString &group, const Axis &axis);
+    // The group of "/config/axis.ini" at a place of the axis list: "axisX"
+    // for 0 ... "axisSaparateGlassZ" for 8; empty for any other place.
+    static QString AxisGroup(int index);
     bool WriteCameraAttr(const CameraAttr &camera);
     bool WriteMirrorPos(const MirrorPos &mirror);
     bool WriteMirrorPos(double mirrorX, double mirrorY, double mirrorStep);

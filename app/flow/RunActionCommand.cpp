@@ -76,6 +76,41 @@ bool OutputOff(int bit)
     return MachineIo::WriteOutput(static_cast<uint16_t>(bit), 0) == 0;
 }
 
+// The robot commands: where the robot goes, with which slot, whether it
+// puts or takes, and where the wafer is once the robot reported success.
+constexpr int kBuilderStation = -1;  // the command's m_stationPos
+constexpr int kCommandSlot = -1;     // the command's m_cassSlot
+constexpr int kOnRobot = -1;         // POS_JEL_RING or POS_JEL_BARE by wafer kind
+
+struct RobotCommand {
+    int type;
+    int station;
+    int slot;
+    bool put;
+    int movedTo;
+};
+
+const RobotCommand kRobotCommands[] = {
+    {CMD_CASS_TO_JEL, kBuilderStation, kCommandSlot, false, kOnRobot},
+    {CMD_ALIGN_TO_JEL, kBuilderStation, kCommandSlot, false, kOnRobot},
+    {CMD_JEL_TO_PT, kBuilderStation, kCommandSlot, true, POS_ZAZOZAREV_PT},
+    {CMD_PT_TO_JEL, POS_ZAZOZAREV_PT, 1, false, kOnRobot},
+    {CMD_JEL_TO_SAPARATE, POS_SAPARATE_PT, 1, true, POS_SAPARATE_PT},
+    {CMD_SAPARATE_TO_JEL, POS_SAPARATE_PT, 1, false, kOnRobot},
+    {CMD_JEL_TO_CLEAN, POS_CLEAN_PT, 1, true, POS_CLEAN_PT},
+    {CMD_CLEAN_TO_JEL, POS_CLEAN_PT, 1, false, kOnRobot},
+    {CMD_JEL_TO_CASS, POS_CASS_1, kCommandSlot, true, POS_CASS_3},
+};
+
+const RobotCommand *FindRobotCommand(int type)
+{
+    for (const RobotCommand &command : kRobotCommands) {
+        if (command.type == type)
+            return &command;
+    }
+    return nullptr;
+}
+
 // Position recorded for a wafer the robot has just taken.
 int PosOnRobot(int kind)
 {
@@ -132,12 +167,13 @@ bool RunActionCommand::ExecuteCommand()
     // Where the wafer is once the body succeeded; POS_NOT_SET for bodies
     // that do not move it.
     int movedTo = POS_NOT_SET;
+    if (const RobotCommand *robot = FindRobotCommand(m_commandType)) {
+        const int station = robot->station == kBuilderStation ? m_stationPos : robot->station;
+        const int slot = robot->slot == kCommandSlot ? m_cassSlot : robot->slot;
+        result = RobotMove(station, slot, robot->put);
+        movedTo = robot->movedTo == kOnRobot ? PosOnRobot(m_cassType) : robot->movedTo;
+    }
     switch (m_commandType) {
-    case CMD_CASS_TO_JEL:
-    case CMD_ALIGN_TO_JEL:
-        result = RobotMove(m_stationPos, m_cassSlot, false);
-        movedTo = PosOnRobot(m_cassType);
-        break;
     case CMD_JEL_TO_ALIGN:
         result = JelToAlign();
         movedTo = m_cassType == WAFER_KIND_RING ? POS_ALIGN_RING
@@ -150,10 +186,6 @@ bool RunActionCommand::ExecuteCommand()
     case CMD_PT_TO_LOAD_POS:
         result = OneStepCommonFunc::getInstance()->MovePTToLoadPos(m_cassType);
         break;
-    case CMD_JEL_TO_PT:
-        result = RobotMove(m_stationPos, m_cassSlot, true);
-        movedTo = POS_ZAZOZAREV_PT;
-        break;
     case CMD_PT_PREPARE:
         result = MoveToCameraPos();
         break;
@@ -164,16 +196,8 @@ bool RunActionCommand::ExecuteCommand()
         Log(QtLoggerManage::LOG_DATA, QStringLiteral("m_Recipe"), m_Recipe.PPID);
         result = LaserZazozarev();
         break;
-    case CMD_PT_TO_JEL:
-        result = RobotMove(POS_ZAZOZAREV_PT, 1, false);
-        movedTo = PosOnRobot(m_cassType);
-        break;
     case CMD_PREV_SAPARATE_LOAD:
         result = OneStepCommonFunc::getInstance()->MoveSaparateToLoadPos(m_cassType);
-        break;
-    case CMD_JEL_TO_SAPARATE:
-        result = RobotMove(POS_SAPARATE_PT, 1, true);
-        movedTo = POS_SAPARATE_PT;
         break;
     case CMD_NEXT_SAPARATE_LOAD:
         result = NextSaparateLoad();
@@ -197,28 +221,14 @@ bool RunActionCommand::ExecuteCommand()
     case CMD_FAIL_RETURN_CASS:
         result = ReturnRightCassAfterSaparateIsFail(m_cassType);
         break;
-    case CMD_SAPARATE_TO_JEL:
-        result = RobotMove(POS_SAPARATE_PT, 1, false);
-        movedTo = PosOnRobot(m_cassType);
-        break;
     case CMD_CLEAN_PT_PREPARE:
         // The cleaning table needs no preparation; the sequences that hold
         // this step must go on to reach the cleaning table and the cassette.
         result = true;
         break;
-    case CMD_JEL_TO_CLEAN:
-        result = RobotMove(POS_CLEAN_PT, 1, true);
-        movedTo = POS_CLEAN_PT;
-        break;
-    case CMD_CLEAN_TO_JEL:
-        result = RobotMove(POS_CLEAN_PT, 1, false);
-        movedTo = PosOnRobot(m_cassType);
-        break;
-    case CMD_JEL_TO_CASS:
-        result = RobotMove(POS_CASS_1, m_cassSlot, true);
-        movedTo = POS_CASS_3;
-        break;
     default:
+        // The robot commands above, and types outside the table, which run
+        // nothing.
         break;
     }
 

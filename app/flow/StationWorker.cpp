@@ -65,13 +65,14 @@ void StationWorker::StopThread()
 
 bool StationWorker::WaitForStart()
 {
-    while (!GetStartFlag()) {
-        std::unique_lock<std::mutex> lock(m_wakeMutex);
-        if (!m_isRunning)
-            return false;
+    std::unique_lock<std::mutex> lock(m_wakeMutex);
+    // A worker being stopped leaves even when a trigger arrived meanwhile.
+    while (m_isRunning) {
+        if (GetStartFlag())
+            return true;
         m_wake.wait_for(lock, m_pollPeriod, [this] { return !m_isRunning; });
     }
-    return true;
+    return false;
 }
 
 void StationWorker::Run()

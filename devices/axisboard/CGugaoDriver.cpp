@@ -2,7 +2,7 @@
 
 #include "DriverLog.h"
 #include "GugaoConst.h"
-#include "ProgramDir.h"
+#include "ExecutableDir.h"
 
 #include <gts.h>
 
@@ -147,7 +147,7 @@ bool CGugaoDriver::OpenCard(std::vector<int> &axes)
         Log("GTN_StartEcatComm is error");
         return false;
     }
-    const std::string dir = m_configDir.empty() ? ProgramDir::Path() : m_configDir;
+    const std::string dir = m_configDir.empty() ? ExecutableDir::Path() : m_configDir;
     const std::string configPath = dir + kConfigFileName;
     if (GTN_LoadConfig(kCore, configPath.c_str()) != 0) {
         Log("GTN_LoadConfig error");
@@ -447,7 +447,7 @@ int CGugaoDriver::home(int axis, double firstSpeed, double secondSpeed, double a
         return 1;
     if (StartDriveHoming(kCore, axis, method, firstSpeed, secondSpeed, acc) != 0)
         return 1;
-    if (WatchHoming(kCore, axis, kHomeWatchPause) != 0)
+    if (WatchHoming(kCore, axis, kHomeWatchPause) != kHomingWatchFinished)
         return 1;
     FinishHoming(kCore, axis);
     if (AfterHome && !AfterHome(axis))
@@ -478,16 +478,23 @@ int CGugaoDriver::WatchHoming(int16_t core, int axis, std::chrono::milliseconds 
         uint16_t status = 0;
         if (GTN_GetEcatHomingStatus(core, static_cast<int16_t>(axis), &status) != 0) {
             Log("function: Home -> GTN_GetEcatHomingStatus is error");
-            return 1;
+            return kHomingWatchFailed;
         }
         if (status == kHomingFinished)
-            return 0;
+            return kHomingWatchFinished;
         // A drive that never reports the end would hold its caller (and the
-        // whole device initialisation) for ever.
+        // whole device initialisation) for ever. Given up, it must not go on
+        // homing on its own: it would later stop at an unzeroed position, and
+        // the next move would switch it to mode 8 in the middle of it.
         if (std::chrono::steady_clock::now() >= deadline) {
+            const int32_t bit = AxisMask(axis);
+            const bool stopped = GTN_Stop(core, bit, bit) == 0;
             Log("function: Home -> homing of axis " + std::to_string(axis) + " not finished within " +
-                std::to_string(m_homingTimeout.count()) + " ms, status " + std::to_string(status));
-            return 1;
+                std::to_string(m_homingTimeout.count()) + " ms, status " + std::to_string(status) +
+                (stopped ? ", axis stopped" : ", GTN_Stop is error"));
+            if (GTN_SetHomingMode(core, static_cast<int16_t>(axis), kModeMove) != 0)
+                Log("function: Home -> GTN_SetHomingMode is error");
+            return kHomingWatchGivenUp;
         }
         Pause(pause);
     }

@@ -68,7 +68,10 @@ protected:
 
     // Drive homing up to the start: mode 6, parameters, start. 0 started.
     int StartDriveHoming(int16_t core, int axis, int16_t method, double first, double second, double acc);
-    // Watches the homing status until 3; 0 finished, 1 failed or timed out.
+    // Watches the homing status until 3: kHomingWatchFinished, or
+    // kHomingWatchFailed when the status cannot be read, or
+    // kHomingWatchGivenUp when the homing time-out ran out; the axis is then
+    // stopped and its drive back in the mode for moves.
     int WatchHoming(int16_t core, int axis, std::chrono::milliseconds pause);
     // Reports positions, clears, zeroes and returns the drive to mode 8.
     void FinishHoming(int16_t core, int axis);

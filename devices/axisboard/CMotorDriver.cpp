@@ -62,6 +62,10 @@ int CMotorDriver::ModifyMotor(const MotorAttr &)
 double CMotorDriver::GetCurPos(int axis)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    // A closed card is answered (and logged) before the table is looked at:
+    // the owner refills the table only while the card is closed.
+    if (!m_isCardOpen)
+        return CGugaoDriver::GetCurPos(axis, 0);
     // Without a record (or a scale) the position stays in pulses.
     const MotorAttr *m = FindMotor(axis);
     return CGugaoDriver::GetCurPos(axis, m ? m->PulseTo1mm() : 0);
@@ -183,8 +187,14 @@ int CMotorDriver::Home(int axis, bool)
     if (StartDriveHoming(m_core, axis, method, first, second, acc) != 0)
         return 1;
     // Read back to back: the drive's end of homing is taken at once.
-    if (WatchHoming(m_core, axis, std::chrono::milliseconds(0)) != 0)
+    const int watch = WatchHoming(m_core, axis, std::chrono::milliseconds(0));
+    if (watch != kHomingWatchFinished) {
+        // A homing given up half way has moved the axis off its old zero.
+        if (watch == kHomingWatchGivenUp)
+            if (MotorAttr *record = FindMotor(axis))
+                record->IsHomed(false);
         return 1;
+    }
     if (MotorAttr *record = FindMotor(axis))
         record->IsHomed(true);
     FinishHoming(m_core, axis);

@@ -1,12 +1,12 @@
 #include "DriverLog.h"
 
-#include "ProgramDir.h"
+#include "ExecutableDir.h"
 
 #include <cstdio>
 #include <ctime>
 
 DriverLog::DriverLog()
-    : m_dir(ProgramDir::Path() + "log/")
+    : m_dir(ExecutableDir::Path() + "log/")
 {
 }
 

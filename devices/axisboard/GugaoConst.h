@@ -57,6 +57,9 @@ constexpr std::chrono::microseconds kDefaultMoveWaitPause{1000};
 // Homing.
 constexpr std::chrono::milliseconds kHomeWatchPause{200};
 constexpr std::chrono::milliseconds kDefaultHomingTimeout{120000};
+constexpr int kHomingWatchFinished = 0;
+constexpr int kHomingWatchFailed = 1;
+constexpr int kHomingWatchGivenUp = 2;
 
 // Every axis of the core, and the option bit of every axis: an immediate stop.
 constexpr int32_t kAllAxes = -1;

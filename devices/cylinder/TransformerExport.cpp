@@ -22,6 +22,11 @@ const TransformerExport::TransformerPos kModbusCylinders[] = {
     TransformerExport::LeftTop, TransformerExport::RightTop,
     TransformerExport::LeftBottom, TransformerExport::RightBottom};
 
+bool isPortNumber(int portNumber)
+{
+    return portNumber >= kMinPortNumber && portNumber <= kMaxPortNumber;
+}
+
 void pause(unsigned ms)
 {
     if (ms > 0)
@@ -40,10 +45,20 @@ TransformerExport::~TransformerExport() = default;
 
 bool TransformerExport::SetCommPort(int portNumber)
 {
-    if (portNumber < kMinPortNumber || portNumber > kMaxPortNumber)
+    if (!isPortNumber(portNumber))
         return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     std::fill(std::begin(m_commNum), std::end(m_commNum), portNumber);
+    return true;
+}
+
+bool TransformerExport::SetCommPort(TransformerPos pos, int portNumber)
+{
+    const int index = static_cast<int>(pos);
+    if (index < 0 || index >= kCylinderCount || !isPortNumber(portNumber))
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_commNum[index] = portNumber;
     return true;
 }
 

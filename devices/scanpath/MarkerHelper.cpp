@@ -30,6 +30,12 @@ constexpr double kMarginChordWidths = 1.5;
 // hair below it still counts the last line.
 constexpr double kRecountGuard = 0.1;
 
+// The most lines (or rings) a fill generates: a 300 mm wafer at 0.3 um a
+// line. A recipe typed in the wrong unit asks for millions, seconds of work
+// and gigabytes on the laser worker's thread; it gets what a fill where
+// nothing fits gets.
+constexpr int kMaxFillLines = 1000000;
+
 // Below this |cos(angle)| an angled flat runs parallel to the fill lines and
 // the slope of its line has no usable value.
 constexpr double kParallelFlatCos = 1e-9;
@@ -98,6 +104,19 @@ double chordHalfLength(double y, double width, double rSquared)
 {
     const double edge = y < 0.0 ? y - width / 2.0 : y + width / 2.0;
     return std::sqrt(rSquared - edge * edge) - width / 2.0;
+}
+
+// True, with a debug line saying why, when a fill asks for more lines than
+// it may generate.
+bool tooManyLines(int count, const char* function)
+{
+    if (count <= kMaxFillLines)
+        return false;
+    QMessageLogger("MarkerHelper", __LINE__, function).debug().noquote()
+        << QStringLiteral("fill of %1 lines is more than %2: nothing generated")
+               .arg(count)
+               .arg(kMaxFillLines);
+    return true;
 }
 
 // Number of points of a polygon on a circle of circumference c whose sides are
@@ -259,7 +278,7 @@ MarkerHelper::PolylineList MarkerHelper::genLaserDataLine(
     const bool split = calcSplitLine(fillLength, width, gap, step, count);
     QMessageLogger("MarkerHelper", __LINE__, Q_FUNC_INFO).debug()
         << fillLength << width << gap << step << count;
-    if (!split)
+    if (!split || tooManyLines(count, Q_FUNC_INFO))
         return {};
 
     const double topFlat = radius - flatDepth;
@@ -330,7 +349,7 @@ MarkerHelper::PolylineList MarkerHelper::genLaserDataLineWithAngle(
     const double fillLength = diameter - 2.0 * margin;
     double step = 0.0;
     int count = 0;
-    if (!calcSplitLine(fillLength, width, gap, step, count))
+    if (!calcSplitLine(fillLength, width, gap, step, count) || tooManyLines(count, Q_FUNC_INFO))
         return {};
 
     auto decide = [&](double y) {
@@ -358,6 +377,18 @@ MarkerHelper::PolylineList MarkerHelper::genLaserDataLineWithAngle(
     return lines;
 }
 
+int MarkerHelper::chordFillLineCount(double diameter, double width, double gap) const
+{
+    const double radius = diameter / 2.0;
+    const double margin = sagittaMargin(radius, radius * radius, width);
+    double step = 0.0;
+    int count = 0;
+    if (!calcSplitLine(diameter - 2.0 * margin, width, gap, step, count)
+        || tooManyLines(count, Q_FUNC_INFO))
+        return 0;
+    return count;
+}
+
 MarkerHelper::PolylineList MarkerHelper::genLaserDataArc(double diameter, double width,
                                                          double chordHeight, double gap,
                                                          ScanDirection direction,
@@ -369,7 +400,8 @@ MarkerHelper::PolylineList MarkerHelper::genLaserDataArc(double diameter, double
     const double margin = sagittaMargin(radius, rSquared, width);
     double step = 0.0;
     int lineCount = 0;
-    if (!calcSplitLine(radius - chordHeight - margin, width, gap, step, lineCount))
+    if (!calcSplitLine(radius - chordHeight - margin, width, gap, step, lineCount)
+        || tooManyLines(lineCount, Q_FUNC_INFO))
         return {};
 
     PolylineList lines;
@@ -409,7 +441,8 @@ MarkerHelper::PolylineList MarkerHelper::genLaserDataCircle(double width, double
     radii.clear();
     const double radius = diameter / 2.0;
     int ringCount = 0;
-    if (!splitSpan(radius - width / 2.0, width, false, gap, ringCount))
+    if (!splitSpan(radius - width / 2.0, width, false, gap, ringCount)
+        || tooManyLines(ringCount, Q_FUNC_INFO))
         ringCount = 0;
 
     PolylineList lines{Polyline{Dbxy1(0.0, 0.0)}};

@@ -564,8 +564,36 @@ int SimController::InputValueLocked(const gtssim::Point &p)
 
 void SimController::ResetAll()
 {
+    {
+        std::lock_guard<std::mutex> hooks(m_hookMutex);
+        m_hooks.clear();
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     ResetLocked();
+}
+
+void SimController::SetCallHook(const std::string &function, std::function<void()> hook)
+{
+    std::lock_guard<std::mutex> lock(m_hookMutex);
+    if (hook)
+        m_hooks[function] = std::move(hook);
+    else
+        m_hooks.erase(function);
+}
+
+void SimController::RunHook(const char *function)
+{
+    std::function<void()> hook;
+    {
+        std::lock_guard<std::mutex> lock(m_hookMutex);
+        if (m_hooks.empty())
+            return;
+        const auto found = m_hooks.find(function);
+        if (found == m_hooks.end())
+            return;
+        hook = found->second;
+    }
+    hook();
 }
 
 void SimController::SetTimeScale(double scale)

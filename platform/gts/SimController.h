@@ -10,7 +10,10 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
+#include <map>
 #include <mutex>
+#include <string>
 
 class SimController {
 public:
@@ -21,6 +24,7 @@ public:
     template <class F>
     int16_t Run(const char *function, int axis, const std::string &args, F &&body)
     {
+        RunHook(function);
         std::lock_guard<std::mutex> lock(m_mutex);
         AdvanceLocked();
         int16_t status = 0;
@@ -84,6 +88,7 @@ public:
     std::vector<gtssim::JournalEntry> Journal();
     void ClearJournal();
     uint64_t CallCount(const std::string &function);
+    void SetCallHook(const std::string &function, std::function<void()> hook);
 
 private:
     SimController();
@@ -100,6 +105,9 @@ private:
     int *PointSlot(const gtssim::Point &point);
     int InputValueLocked(const gtssim::Point &point);
     bool HoldsLocked(const gtssim::Condition &c);
+    // Calls the function's hook, if any, on the calling thread and outside
+    // the controller's lock, so that hooks of concurrent calls overlap.
+    void RunHook(const char *function);
 
     std::mutex m_mutex;
     Clock::time_point m_realBase;
@@ -124,6 +132,9 @@ private:
 
     SimFaultTable m_faults;
     SimJournal m_journal;
+
+    std::mutex m_hookMutex;
+    std::map<std::string, std::function<void()>> m_hooks;
 };
 
 #endif

@@ -35,6 +35,10 @@ std::vector<JournalEntry> JournalOf(const std::string &function)
 }
 void ClearJournal() { Ctl().ClearJournal(); }
 uint64_t CallCount(const std::string &function) { return Ctl().CallCount(function); }
+void SetCallHook(const std::string &function, std::function<void()> hook)
+{
+    Ctl().SetCallHook(function, std::move(hook));
+}
 bool LoadScenario(const std::string &path, std::string *error) { return SimScenario::Load(path, error); }
 
 } // namespace gtssim

@@ -81,6 +81,7 @@
 #include "gts.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -182,8 +183,8 @@ struct JournalEntry {
     uint64_t repeat = 1;
 };
 
-// Back to a closed controller with default axes, no inputs, rules, faults
-// or journal, and time scale 1.
+// Back to a closed controller with default axes, no inputs, rules, faults,
+// call hooks or journal, and time scale 1.
 GTS_API void Reset();
 GTS_API void SetTimeScale(double scale);
 GTS_API void SetEcatReadyAfter(int polls);
@@ -209,6 +210,12 @@ GTS_API std::vector<JournalEntry> Journal();
 GTS_API std::vector<JournalEntry> JournalOf(const std::string &function);
 GTS_API void ClearJournal();
 GTS_API uint64_t CallCount(const std::string &function);
+
+// Runs hook at the start of every call of the kit function, on the calling
+// thread and before the controller takes its lock, so that a test can see
+// which of the library's calls overlap (a hook may pause). An empty hook
+// removes it; Reset removes all.
+GTS_API void SetCallHook(const std::string &function, std::function<void()> hook);
 
 // Applies a scenario file on top of the current state. False with a reason
 // when the file cannot be read or a line makes no sense (lines before it

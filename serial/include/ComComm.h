@@ -141,7 +141,8 @@ public:
     ComComm(const ComComm&) = delete;
     ComComm& operator=(const ComComm&) = delete;
 
-    // Configuration: takes effect at the next opening.
+    // Configuration: takes effect at the next opening. An open port keeps the
+    // option word it was opened with for its transfers, threads and closing.
     void SetWorkMode(int overlapped, DWORD readTimeout);
     void SetOption(DWORD option);
     void ModifyOption(DWORD clearBits, DWORD setBits);
@@ -260,6 +261,9 @@ protected:
     // Sends the transmit buffer chunk by chunk while the threads run.
     void SendTxBuffer();
     bool IsRunning() const { return m_running.load(); }
+    // Option bits as the port runs: the open port's word (see m_portOption),
+    // the configured one while closed.
+    bool PortHas(DWORD bits) const { return ((IsOpen() ? m_portOption.load() : m_option.load()) & bits) != 0; }
 
     static unsigned __stdcall WatchThreadProc(void* self);
     static unsigned __stdcall ReadThreadProc(void* self);
@@ -272,6 +276,10 @@ protected:
     void* m_notifyUser;
     NotifyCallable m_notifyCallable;
     std::atomic<DWORD> m_option;
+    // The option word of the open port, taken when it was opened: a change of
+    // the work mode meanwhile must not make the closing end an overlapped
+    // watch thread the non-overlapped way, which never wakes it.
+    std::atomic<DWORD> m_portOption;
     HANDLE m_handle;
     DWORD m_port;
     WCHAR m_portName[PORT_NAME_LENGTH];

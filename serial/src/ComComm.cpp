@@ -61,6 +61,7 @@ void ComComm::Init()
     m_notifyUser = nullptr;
     m_notifyCallable = nullptr;
     m_option = DEFAULT_OPTION;
+    m_portOption = DEFAULT_OPTION;
     m_handle = INVALID_HANDLE_VALUE;
     m_port = MAXDWORD;
     m_properties = nullptr;
@@ -175,7 +176,7 @@ bool ComComm::OpenSteps(const std::function<bool()>& setState)
 {
     if (!OpenPort())
         return false;
-    if ((setState && !setState()) || !SetupPort() || ((m_option & THREAD_OPTIONS) != 0 && !BeginThread())) {
+    if ((setState && !setState()) || !SetupPort() || (PortHas(THREAD_OPTIONS) && !BeginThread())) {
         Close(CLOSE_THREAD_TIMEOUT);
         return false;
     }
@@ -221,7 +222,8 @@ bool ComComm::OpenPort()
 {
     if (!Check(!IsOpen()))
         Close(CLOSE_THREAD_TIMEOUT);
-    DWORD flags = FILE_ATTRIBUTE_NORMAL | (IsOverlappedMode() ? FILE_FLAG_OVERLAPPED : 0);
+    m_portOption = m_option.load();
+    DWORD flags = FILE_ATTRIBUTE_NORMAL | (PortHas(OPTION_OVERLAPPED) ? FILE_FLAG_OVERLAPPED : 0);
     m_handle = CreateFileW(m_portName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, flags, nullptr);
     return IsOpen();
 }
@@ -232,7 +234,7 @@ bool ComComm::SetupPort()
         return false;
     if (!SetupComm(m_handle, QUEUE_SIZE, QUEUE_SIZE) || !GetCommTimeouts(m_handle, &m_timeouts))
         return false;
-    const bool overlapped = IsOverlappedMode();
+    const bool overlapped = PortHas(OPTION_OVERLAPPED);
     m_timeouts.ReadIntervalTimeout = INTERVAL_TIMEOUT;
     m_timeouts.ReadTotalTimeoutMultiplier = 0;
     m_timeouts.ReadTotalTimeoutConstant = overlapped ? OVERLAPPED_READ_TIMEOUT : m_readTimeout.load();
@@ -281,7 +283,7 @@ void ComComm::Close(DWORD waitTime)
     if (!IsOpen())
         return;
     EndThread(waitTime);
-    if ((m_option & (OPTION_FLUSH_ON_CLOSE | OPTION_WAIT_TX_EMPTY)) != 0)
+    if (PortHas(OPTION_FLUSH_ON_CLOSE | OPTION_WAIT_TX_EMPTY))
         FlushFileBuffers(m_handle);
     PurgeComm(m_handle, ALL_PURGE);
     CloseHandle(m_handle);
@@ -296,7 +298,7 @@ DWORD ComComm::Read(LPVOID buffer, DWORD count, DWORD waitTime)
         return MAXDWORD;
     if (!Check(buffer != nullptr || count == 0))
         return 0;
-    if (IsRxBufferMode())
+    if (PortHas(OPTION_RX_BUFFER))
         return m_rxBuffer.Take(buffer, count);
     return ReadPort(buffer, count, waitTime);
 }
@@ -315,7 +317,7 @@ DWORD ComComm::ReadPort(LPVOID buffer, DWORD count, DWORD waitTime)
 
     BYTE* bytes = static_cast<BYTE*>(buffer);
     DWORD total = 0;
-    if (!IsOverlappedMode()) {
+    if (!PortHas(OPTION_OVERLAPPED)) {
         if (!ReadFile(m_handle, bytes, count, &total, nullptr))
             total = 0;
         m_rxCount += total;
@@ -403,11 +405,11 @@ DWORD ComComm::Write(LPCVOID buffer, DWORD count)
         return MAXDWORD;
     if (!Check(buffer != nullptr || count == 0))
         return 0;
-    if (IsTxBufferMode() && count != 0) {
+    if (PortHas(OPTION_TX_BUFFER) && count != 0) {
         m_txBuffer.Append(buffer, count);
         if (m_writeThread != nullptr)
             SetEvent(m_writeEvent);
-        else if (IsOverlappedMode())
+        else if (PortHas(OPTION_OVERLAPPED))
             SetCommMask(m_handle, m_eventMask);
         else
             SetEvent(m_watchEvent);
@@ -432,7 +434,7 @@ DWORD ComComm::WritePort(LPCVOID buffer, DWORD count)
         PurgeComm(m_handle, PURGE_TXABORT);
 
     DWORD written = 0;
-    if (!IsOverlappedMode()) {
+    if (!PortHas(OPTION_OVERLAPPED)) {
         if (!WriteFile(m_handle, buffer, count, &written, nullptr))
             written = 0;
         m_txCount += written;
@@ -478,7 +480,7 @@ DWORD ComComm::BufferToPort(DWORD count)
 {
     if (!Check(IsOpen()) || count == 0)
         return 0;
-    if (IsOverlappedMode()) {
+    if (PortHas(OPTION_OVERLAPPED)) {
         m_txBuffer.Lock();
         DWORD taken = 0;
         const BlockBuffer::Block* first = m_txBuffer.FirstBlock();
@@ -515,7 +517,8 @@ bool ComComm::BeginThread(DWORD extraOption)
         return false;
     m_running = true;
     m_option |= extraOption;
-    const unsigned flags = (m_option & OPTION_SUSPENDED) != 0 ? CREATE_SUSPENDED : 0;
+    m_portOption |= extraOption;
+    const unsigned flags = PortHas(OPTION_SUSPENDED) ? CREATE_SUSPENDED : 0;
     struct Kind
     {
         DWORD bit;
@@ -529,7 +532,7 @@ bool ComComm::BeginThread(DWORD extraOption)
         {OPTION_WRITE_THREAD, &m_writeThread, &m_writeThreadId, &ComComm::WriteThreadProc},
     };
     for (const Kind& kind : kinds) {
-        if ((m_option & kind.bit) == 0)
+        if (!PortHas(kind.bit))
             continue;
         *kind.handle = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, kind.proc, this, flags, kind.id));
         if (*kind.handle == nullptr) {
@@ -537,7 +540,7 @@ bool ComComm::BeginThread(DWORD extraOption)
             m_running = false;
             return false;
         }
-        if ((m_option & OPTION_PRIORITY) != 0)
+        if (PortHas(OPTION_PRIORITY))
             SetThreadPriority(*kind.handle, THREAD_PRIORITY_ABOVE_NORMAL);
     }
     return true;
@@ -547,12 +550,12 @@ bool ComComm::EndThread(DWORD waitTime)
 {
     if (m_watchThread == nullptr && m_readThread == nullptr && m_writeThread == nullptr)
         return false;
-    if ((m_option & OPTION_WAIT_TX_EMPTY) != 0 && IsTxBufferMode()) {
+    if (PortHas(OPTION_WAIT_TX_EMPTY) && PortHas(OPTION_TX_BUFFER)) {
         while (m_txBuffer.SafeSize() != 0 && IsOpen())
             Sleep(FLUSH_STEP);
     }
     m_running = false;
-    if (IsOverlappedMode() && IsOpen())
+    if (PortHas(OPTION_OVERLAPPED) && IsOpen())
         SetCommMask(m_handle, 0);
     struct Kind
     {
@@ -607,7 +610,7 @@ bool ComComm::ResumeThread(int kind)
 unsigned __stdcall ComComm::WatchThreadProc(void* self)
 {
     ComComm* comm = static_cast<ComComm*>(self);
-    return comm->IsOverlappedMode() ? comm->OverlappedModel() : comm->NonoverlappedModel();
+    return comm->PortHas(OPTION_OVERLAPPED) ? comm->OverlappedModel() : comm->NonoverlappedModel();
 }
 
 unsigned __stdcall ComComm::ReadThreadProc(void* self)
@@ -624,7 +627,7 @@ unsigned __stdcall ComComm::WriteThreadProc(void* self)
 
 void ComComm::ReceiveQueued(DWORD queued, DWORD moveCount)
 {
-    if (IsRxBufferMode()) {
+    if (PortHas(OPTION_RX_BUFFER)) {
         PortToBuffer(moveCount);
         if (m_rxBuffer.SafeSize() >= m_notifyNum)
             OnReceive();
@@ -650,14 +653,14 @@ DWORD ComComm::NonoverlappedModel()
         if (!IsRunning())
             break;
         if (woken == WAIT_OBJECT_0) {
-            if (IsTxBufferMode() && m_writeThread == nullptr)
+            if (PortHas(OPTION_TX_BUFFER) && m_writeThread == nullptr)
                 SendTxBuffer();
             ResetEvent(m_watchEvent);
         } else if (woken == WAIT_TIMEOUT) {
             DWORD queued = GetQueueCount(true);
             if (queued != 0 && queued != MAXDWORD)
                 ReceiveQueued(queued, queued);
-            if (IsTxBufferMode() && m_writeThread == nullptr && m_txBuffer.SafeSize() != 0)
+            if (PortHas(OPTION_TX_BUFFER) && m_writeThread == nullptr && m_txBuffer.SafeSize() != 0)
                 BufferToPort(CHUNK_SIZE);
         } else {
             Sleep(WATCH_PERIOD);
@@ -689,7 +692,7 @@ DWORD ComComm::OverlappedModel()
             break;
         if (events != 0)
             HandleEvent(events);
-        else if (IsTxBufferMode() && m_writeThread == nullptr)
+        else if (PortHas(OPTION_TX_BUFFER) && m_writeThread == nullptr)
             BufferToPort(CHUNK_SIZE);
     }
     return 0;
@@ -703,7 +706,7 @@ void ComComm::HandleEvent(DWORD events)
             ReceiveQueued(queued, 2 * queued + 64);
     }
     if ((events & EV_TXEMPTY) != 0) {
-        if (IsTxBufferMode() && m_writeThread == nullptr)
+        if (PortHas(OPTION_TX_BUFFER) && m_writeThread == nullptr)
             BufferToPort(CHUNK_SIZE);
         OnTxEmpty();
     }
@@ -837,7 +840,7 @@ void ComComm::Flush()
         return;
     // Only a running thread empties the transmit buffer; without one this would
     // wait for ever.
-    if (IsTxBufferMode()) {
+    if (PortHas(OPTION_TX_BUFFER)) {
         while (m_txBuffer.SafeSize() != 0 && IsRunning())
             Sleep(FLUSH_STEP);
     }

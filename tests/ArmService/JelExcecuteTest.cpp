@@ -290,6 +290,33 @@ TEST_F(JelExcecuteTest, CommandTooLongForOneLineIsRefusedUnsent)
     EXPECT_EQ(robot.Received().size(), before);
 }
 
+TEST_F(JelExcecuteTest, EmptyCommandTextIsRefusedUnsent)
+{
+    // Type 37 keeps the record's text for a variant other than 0 or 1; a
+    // record without one would go out as a bare line end, which any answer
+    // "echoes", an "ERROR" included.
+    robot.SetErrorFor("");
+    struct Case { const char *what; int type; int variant; int waitMode; };
+    const Case cases[] = {{"variant 2, no text", 37, 2, 0}, {"type without a row, no text", 99, -1, 2},
+                          {"type without a row, no wait", 99, -1, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = robot.Received().size();
+        CRobotCmdInfo info;
+        info.cmdType = c.type;
+        info.variant = c.variant;
+        info.secondVariant = 0;
+        info.waitMode = c.waitMode;
+        const Clock::time_point start = Clock::now();
+        EXPECT_FALSE(jel.SendRobotCmd(info));
+        EXPECT_LT(MsBetween(start, Clock::now()), 1000) << "no wait for an answer";
+        EXPECT_EQ(info.error, "GetSendCmd Failed");
+        EXPECT_TRUE(info.reply.empty());
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(robot.Received().size(), before) << "nothing sent";
+    }
+}
+
 TEST(JelExcecuteClosed, QueryOnAClosedPortFailsWithoutReadingGarbage)
 {
     JelExcecute jel;

@@ -1,6 +1,7 @@
 #include "DriverFixture.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -130,6 +131,21 @@ TEST_F(AxisTable, MultiMoveRefusals)
     EXPECT_EQ(1, m_drv.AbsmoveMulti({1}, {3.0e9}, false));
 }
 
+TEST_F(DriverFixture, ClosedCardPositionAnswersBeforeTheTableIsRead)
+{
+    // While the card is closed the program may be refilling the table (the
+    // facade does so before every opening), so the position read must not
+    // walk it. With no table at all, a read that looked first would crash.
+    m_drv.AddMotor(Record(1, 1000));
+    std::vector<MotorAttr> *table = m_drv.m_motorList;
+    m_drv.m_motorList = nullptr;
+    const double mm = m_drv.GetCurPos(1);
+    m_drv.m_motorList = table;
+    EXPECT_DOUBLE_EQ(0.0, mm);
+    EXPECT_EQ(std::vector<std::string>{"function:GetCurPos, device is not open"}, m_log.Texts());
+    EXPECT_TRUE(gtssim::Journal().empty());
+}
+
 TEST_F(DriverFixture, MultiMoveOnAClosedCard)
 {
     EXPECT_EQ(1, m_drv.AbsmoveMulti({1}, {1.0}, true));
@@ -179,17 +195,36 @@ TEST_F(AxisTable, GetCurPosTakesTurns)
 {
     m_drv.AddMotor(Record(1, 1000));
     gtssim::SetAxisPosition(1, 2000.0);
-    std::vector<std::thread> threads;
+    // Each position read of the kit lingers 20 ms: reads of GetCurPos that
+    // did not take turns would be inside the kit together.
+    std::atomic<int> inside{0};
+    std::atomic<int> most{0};
+    gtssim::SetCallHook("GTN_GetPrfPos", [&] {
+        const int now = ++inside;
+        int seen = most.load();
+        while (now > seen && !most.compare_exchange_weak(seen, now)) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        --inside;
+    });
+    std::atomic<bool> go{false};
     std::atomic<int> wrong{0};
-    for (int t = 0; t < 8; ++t)
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t)
         threads.emplace_back([&] {
-            for (int i = 0; i < 500; ++i)
+            while (!go) {
+            }
+            for (int i = 0; i < 2; ++i)
                 if (m_drv.GetCurPos(1) != 2.0)
                     ++wrong;
         });
+    go = true;
     for (auto &t : threads)
         t.join();
+    gtssim::SetCallHook("GTN_GetPrfPos", nullptr);
     EXPECT_EQ(0, wrong.load());
+    EXPECT_EQ(1, most.load()) << "position reads overlapped";
+    EXPECT_EQ(12u, gtssim::CallCount("GTN_GetPrfPos"));
 }
 
 } // namespace

@@ -139,6 +139,13 @@ struct KitFailure {
     const char *text; // empty: the move still succeeds
 };
 
+// Readable and the same at every build (the default would print the
+// record's bytes, pointers included, into the CTest name).
+void PrintTo(const KitFailure &c, std::ostream *os)
+{
+    *os << c.function << " fails after " << c.after;
+}
+
 class CardMoveFailure : public CardMove, public ::testing::WithParamInterface<KitFailure> {};
 
 TEST_P(CardMoveFailure, LogsItsTextAndFails)

@@ -115,12 +115,16 @@ TEST_F(DriverLogTest, MissingDirectoryWritesNothing)
 
 TEST_F(DriverLogTest, EightThreadsWriteWholeLines)
 {
+    // Each entry is several times the size of a stream buffer, so that it
+    // reaches the file in several writes: unless the entries take turns, the
+    // parts of two entries interleave. Each thread fills with its own letter.
     constexpr int kThreads = 8;
-    constexpr int kLines = 400;
-    const std::string filler(200, 'x');
+    constexpr int kLines = 40;
+    constexpr std::size_t kFill = 20000;
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([t, &filler] {
+        threads.emplace_back([t] {
+            const std::string filler(kFill, static_cast<char>('a' + t));
             for (int i = 0; i < kLines; ++i)
                 DriverLog::getInstance()->WriteLog(0, "thread " + std::to_string(t) + " line " +
                                                           std::to_string(i) + " " + filler);
@@ -129,9 +133,14 @@ TEST_F(DriverLogTest, EightThreadsWriteWholeLines)
         th.join();
     const auto lines = m_dir.AllLines();
     ASSERT_EQ(static_cast<std::size_t>(kThreads * kLines), lines.size());
-    const std::regex whole(R"(logType: 0  time: \S+ \S+ \d+  logContent:thread \d line \d+ x{200})");
-    for (const std::string &line : lines)
-        ASSERT_TRUE(std::regex_match(line, whole)) << line;
+    const std::regex head(R"(logType: 0  time: \S+ \S+ \d+  logContent:thread (\d) line \d+ )");
+    for (const std::string &line : lines) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(line, m, head) && m.position(0) == 0) << line.substr(0, 120);
+        const std::string tail = line.substr(static_cast<std::size_t>(m.length(0)));
+        const char letter = static_cast<char>('a' + std::stoi(m[1].str()));
+        ASSERT_EQ(std::string(kFill, letter), tail) << line.substr(0, 120);
+    }
 }
 
 TEST_F(DriverLogTest, StampIgnoresTheLocale)

@@ -109,6 +109,13 @@ struct HomingFailure {
     std::vector<std::string> texts; // log lines other than the positions
 };
 
+// Readable and the same at every build (the default would print the
+// record's bytes, pointers included, into the CTest name).
+void PrintTo(const HomingFailure &c, std::ostream *os)
+{
+    *os << c.function << " fails after " << c.after << ", result " << c.result;
+}
+
 class HomingStep : public Homing, public ::testing::WithParamInterface<HomingFailure> {};
 
 TEST_P(HomingStep, FailsOrGoesOn)
@@ -179,7 +186,52 @@ TEST_F(Homing, DriveThatNeverFinishesIsGivenUp)
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
     const auto texts = m_log.Texts();
     ASSERT_EQ(2u, texts.size());
-    EXPECT_EQ("function: Home -> homing of axis 2 not finished within 300 ms, status 0", texts[0]);
+    EXPECT_EQ("function: Home -> homing of axis 2 not finished within 300 ms, status 0, axis stopped", texts[0]);
+}
+
+TEST_F(Homing, GivenUpHomingStopsTheAxisAndLeavesItNotHomed)
+{
+    // Axis 2 was homed once; its next homing never finishes.
+    m_drv.AddMotor(Record(2));
+    ASSERT_EQ(0, m_drv.Home(2, true));
+    ASSERT_TRUE(m_drv.QueryMotor(2).IsHomed());
+    gtssim::AxisSetup s = gtssim::AxisConfig(2);
+    s.homingNeverEnds = true;
+    gtssim::ConfigureAxis(2, s);
+    m_drv.SetHomingTimeout(std::chrono::milliseconds(300));
+    LogDir log;
+    DriverLog::getInstance()->SetLogDir(log.Path());
+    gtssim::ClearJournal();
+
+    EXPECT_EQ(1, m_drv.Home(2, true));
+    // The stop of this axis alone reached the controller, then the drive went
+    // back to the mode for moves.
+    EXPECT_EQ(std::vector<std::string>{"1,2,2"}, Args("GTN_Stop"));
+    EXPECT_EQ((std::vector<std::string>{"1,2,6", "1,2,8"}), Args("GTN_SetHomingMode"));
+    const gtssim::AxisState state = gtssim::Axis(2);
+    EXPECT_FALSE(state.homing);
+    EXPECT_FALSE(state.moving);
+    EXPECT_EQ(8, state.mode);
+    EXPECT_FALSE(m_drv.QueryMotor(2).IsHomed()) << "the old reference is gone";
+    EXPECT_EQ(std::vector<std::string>{"function: Home -> homing of axis 2 not finished within 300 ms, status 0, "
+                                       "axis stopped"},
+              log.Texts())
+        << "one line, no position lines";
+    EXPECT_EQ(0u, gtssim::CallCount("GTN_ZeroPos"));
+
+    // A later move meets a drive that is standing in the mode for moves.
+    gtssim::ClearJournal();
+    EXPECT_EQ(0, m_drv.AbsMove(2, 1000, 2.0, 1, 1, 50, true));
+    EXPECT_EQ(0u, gtssim::CallCount("GTN_SetEcatAxisMode"));
+    EXPECT_DOUBLE_EQ(2000.0, gtssim::Axis(2).prfPos);
+
+    // The interface's homing gives up the same way.
+    gtssim::ClearJournal();
+    EXPECT_EQ(1, m_drv.home(2, 1, 1, 1, 1));
+    EXPECT_EQ(std::vector<std::string>{"1,2,2"}, Args("GTN_Stop"));
+    EXPECT_FALSE(gtssim::Axis(2).homing);
+    EXPECT_EQ(8, gtssim::Axis(2).mode);
+    DriverLog::getInstance()->SetLogDir(m_log.Path());
 }
 
 TEST_F(Homing, AllAxesHomeAtOnce)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <thread>
 
 using ch365sim::Call;
@@ -110,6 +111,23 @@ TEST_F(CardTest, OutputImagesChangeOneBitAtATime)
     ExpectJournal({write(0xDE, 0x80), write(0xDE, 0x00), write(0xDE, 0x04), write(0xDE, 0x84),
                    write(0xDD, 0x02), write(0xDD, 0x00), write(0xDE, 0x04)});
     EXPECT_EQ(ch365sim::outputByte(0xFFDE), 0x04);
+}
+
+TEST_F(CardTest, BitsOutsideTheTwoOutputBytesWriteNothing)
+{
+    CCh365Card* card = CCh365Card::getInstance();
+    card->InitCard();
+    ch365sim::clearJournal();
+
+    card->SetOutputBit(CCh365Card::OutputChannel{15, false}, true);
+    for (int bit : {16, 23, 31, 32, 39, 40, 63, 64, 1000, -2, -40, std::numeric_limits<int>::min(),
+                    std::numeric_limits<int>::max()}) {
+        card->SetOutputBit(CCh365Card::OutputChannel{bit, false}, true);
+        card->SetOutputBit(CCh365Card::OutputChannel{bit, true}, true);
+    }
+    card->SetOutputBit(CCh365Card::OutputChannel{8, false}, true);
+    card->SetOutputBit(CCh365Card::OutputChannel{0, false}, true);
+    ExpectJournal({write(0xDD, 0x80), write(0xDD, 0x81), write(0xDE, 0x01)});
 }
 
 TEST_F(CardTest, PortsFromFFAreWrittenThroughTheAddressPage)

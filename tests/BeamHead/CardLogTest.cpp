@@ -86,13 +86,20 @@ TEST_F(CardLogTest, AppendsWholeLinesToTheCurrentDirectory)
 
 TEST_F(CardLogTest, ConcurrentWritersKeepLinesWhole)
 {
+    // Entries far larger than the stream's buffer go to the file in several
+    // writes each, so without the lock the writes of two entries interleave.
+    // (A short line is one append and would stay whole anyway.)
     const int kThreads = 8;
-    const int kLines = 200;
+    const int kLines = 60;
+    const std::size_t kBody = 3 * 4096 + 777;
     std::vector<std::thread> writers;
     for (int t = 0; t < kThreads; ++t) {
-        writers.emplace_back([t] {
-            for (int i = 0; i < kLines; ++i)
-                CardLog::getInstance()->WriteLog(0, "writer " + std::to_string(t) + " line " + std::to_string(i));
+        writers.emplace_back([t, kBody] {
+            const std::string body(kBody, static_cast<char>('a' + t));
+            for (int i = 0; i < kLines; ++i) {
+                const std::string head = "writer " + std::to_string(t) + " line " + std::to_string(i);
+                CardLog::getInstance()->WriteLog(0, head + " " + body);
+            }
         });
     }
     for (auto& writer : writers)
@@ -100,10 +107,21 @@ TEST_F(CardLogTest, ConcurrentWritersKeepLinesWhole)
 
     const auto texts = CardLogTexts();
     ASSERT_EQ(texts.size(), static_cast<size_t>(kThreads * kLines));
-    std::set<std::string> unique(texts.begin(), texts.end());
-    EXPECT_EQ(unique.size(), texts.size());
-    for (const auto& text : texts)
-        EXPECT_TRUE(std::regex_match(text, std::regex(R"(writer \d line \d+)"))) << text;
+    std::set<std::string> heads;
+    int broken = 0;
+    for (const auto& text : texts) {
+        // "writer T line I " and kBody copies of the writer's letter.
+        const std::size_t space = text.find(' ', text.find(" line ") + 6);
+        const bool whole = text.compare(0, 7, "writer ") == 0 && space != std::string::npos
+            && text.size() == space + 1 + kBody
+            && text.find_first_not_of(static_cast<char>('a' + (text[7] - '0')), space + 1) == std::string::npos;
+        if (!whole)
+            ++broken;
+        else
+            heads.insert(text.substr(0, space));
+    }
+    EXPECT_EQ(broken, 0) << "lines mixed with other lines";
+    EXPECT_EQ(heads.size(), texts.size());
 }
 
 TEST_F(CardLogTest, UnusableDirectoryDropsTheLineQuietly)

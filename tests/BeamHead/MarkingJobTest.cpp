@@ -462,6 +462,36 @@ TEST(ComRuntime, SafeArrayBoundsAndTypes)
     EXPECT_EQ(Win32ComLiveSafeArrays(), before);
 }
 
+TEST_F(MarkingJobTest, AssignmentFromACopyKeepsTheSharedServerAlive)
+{
+    CVomraVbDllMgr client;
+    ASSERT_TRUE(client.Ini());
+    marking_scan::_marking_scan_dll* const server = client.GetCom();
+    CVomraVbDllMgr copy(client);
+    client = copy;
+    EXPECT_EQ(MarkingServerSim::LiveObjects(), 1);
+    EXPECT_EQ(client.GetCom(), server);
+    EXPECT_TRUE(client.IsCreated());
+    EXPECT_TRUE(client.MarkingStart());
+    EXPECT_TRUE(copy.MarkingStart());
+    const std::vector<MarkingServerSim::Call> calls = MarkingServerSim::Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].object, calls[1].object);
+
+    // Assigning another server's client still lets go of this one.
+    CVomraVbDllMgr other;
+    ASSERT_TRUE(other.Ini());
+    EXPECT_EQ(MarkingServerSim::LiveObjects(), 2);
+    other = copy;
+    EXPECT_EQ(MarkingServerSim::LiveObjects(), 1);
+    EXPECT_EQ(other.GetCom(), server);
+    other.ReleaseCom();
+    copy.ReleaseCom();
+    EXPECT_EQ(MarkingServerSim::LiveObjects(), 1) << "still held by its creator";
+    client.ReleaseCom();
+    EXPECT_EQ(MarkingServerSim::LiveObjects(), 0);
+}
+
 TEST_F(MarkingJobTest, CopiesShareTheServerAndOnlyTheCreatorReleasesIt)
 {
     CVomraVbDllMgr client;

@@ -280,3 +280,112 @@ TEST(TransformerExport, CallsFromTwoThreadsDoNotInterleave)
         switches += frames[i][0] != frames[i - 1][0];
     EXPECT_EQ(switches, 1) << "one operation's frames, then the other's";
 }
+
+TEST(TransformerExport, EachCylinderTalksOnItsOwnPort)
+{
+    SimCylinderBus shared(1);  // every cylinder's port until told otherwise
+    SimCylinderBus lift(6);
+    SimCylinderBus corner(5);
+    ASSERT_TRUE(shared.IsValid() && lift.IsValid() && corner.IsValid());
+    TransformerExport cylinders;
+    cylinders.SetTiming(shortTiming());
+    ASSERT_TRUE(cylinders.SetCommPort(TransformerExport::SaparatePT, 6));
+    ASSERT_TRUE(cylinders.SetCommPort(TransformerExport::RightTop, 5));
+    // Refused settings change nothing.
+    EXPECT_FALSE(cylinders.SetCommPort(static_cast<Pos>(6), 5));
+    EXPECT_FALSE(cylinders.SetCommPort(static_cast<Pos>(-1), 5));
+    EXPECT_FALSE(cylinders.SetCommPort(TransformerExport::LeftTop, 0));
+    EXPECT_FALSE(cylinders.SetCommPort(TransformerExport::LeftTop, 1025));
+
+    struct Step { Pos pos; std::int16_t stroke; SimCylinderBus* bus; };
+    const Step steps[] = {{TransformerExport::ZazozarevPT, 100, &shared},
+                          {TransformerExport::SaparatePT, 200, &lift},
+                          {TransformerExport::RightTop, 300, &corner},
+                          {TransformerExport::LeftTop, 400, &shared}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "cylinder " << step.pos);
+        for (SimCylinderBus* bus : {&shared, &lift, &corner})
+            bus->ClearRecord();
+        EXPECT_TRUE(cylinders.TransformerAbsMove(step.pos, step.stroke));
+        const std::vector<Bytes> expected = isFramed(step.pos)
+            ? std::vector<Bytes>{framedMove(step.stroke), framedQuery()}
+            : std::vector<Bytes>{modbusMove(step.stroke), positionQuery()};
+        for (SimCylinderBus* bus : {&shared, &lift, &corner})
+            EXPECT_EQ(framesOf(*bus), bus == step.bus ? expected : std::vector<Bytes>{}) << "COM" << bus->Port();
+    }
+
+    // The setting for all six replaces the ones for single cylinders.
+    ASSERT_TRUE(cylinders.SetCommPort(1));
+    lift.ClearRecord();
+    EXPECT_TRUE(cylinders.TransformerAbsMove(TransformerExport::SaparatePT, 50));
+    EXPECT_EQ(shared.Target(Device::Framed), 50);
+    EXPECT_EQ(lift.ReceivedCount(), 0u);
+}
+
+// The corner cylinders each on a port of their own, out of port order, so
+// that the order of the walk shows as the order of the cylinders.
+struct CornerRig {
+    static constexpr int kPorts[4] = {14, 12, 13, 11};  // cylinders 2, 3, 4, 5
+    std::vector<std::unique_ptr<SimCylinderBus>> buses;
+    TransformerExport cylinders;
+
+    // missing: the corner (0 to 3) whose port has nothing behind it.
+    explicit CornerRig(int missing = -1)
+    {
+        cylinders.SetTiming(shortTiming());
+        for (int corner = 0; corner < 4; ++corner) {
+            const int port = corner == missing ? 15 : kPorts[corner];
+            cylinders.SetCommPort(static_cast<Pos>(TransformerExport::LeftTop + corner), port);
+            buses.push_back(std::make_unique<SimCylinderBus>(kPorts[corner]));
+            buses.back()->SetInitDuration(0);
+        }
+    }
+
+    // The buses record frames on their own threads, and a walk that fails
+    // returns right after its last write: wait for what each bus should
+    // have, then a little longer for anything it should not.
+    void expectFrames(const std::vector<std::vector<Bytes>>& perCorner)
+    {
+        for (int corner = 0; corner < 4; ++corner)
+            buses[corner]->WaitForFrames(perCorner[corner].size(), 2000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (int corner = 0; corner < 4; ++corner)
+            EXPECT_EQ(framesOf(*buses[corner]), perCorner[corner]) << "cylinder " << corner + 2;
+    }
+};
+
+TEST(TransformerExport, InitialisationVisitsTheFourCornerPortsInOrder)
+{
+    {
+        CornerRig rig;
+        EXPECT_TRUE(rig.cylinders.InitDahuanTransformer());
+        rig.expectFrames(std::vector<std::vector<Bytes>>(4, {parameterBlock(), initialise(), stateQuery()}));
+        for (int corner = 0; corner < 4; ++corner)
+            EXPECT_EQ(rig.buses[corner]->ModbusRegister(0x0100), 1) << "cylinder " << corner + 2;
+    }
+    // A port that does not open ends the first pass there: the cylinders
+    // before it have their parameter block, the ones after it nothing.
+    for (int missing = 0; missing < 4; ++missing) {
+        SCOPED_TRACE(testing::Message() << "no port for cylinder " << missing + 2);
+        CornerRig rig(missing);
+        EXPECT_FALSE(rig.cylinders.InitDahuanTransformer());
+        std::vector<std::vector<Bytes>> expected(4);
+        for (int corner = 0; corner < missing; ++corner)
+            expected[corner] = {parameterBlock()};
+        rig.expectFrames(expected);
+    }
+    // A cylinder that does not answer its state query ends the last pass
+    // there: the ones after it are not asked.
+    for (int silent = 0; silent < 4; ++silent) {
+        SCOPED_TRACE(testing::Message() << "cylinder " << silent + 2 << " silent");
+        CornerRig rig;
+        rig.buses[silent]->SetSilent(Device::Modbus, true);
+        EXPECT_FALSE(rig.cylinders.InitDahuanTransformer());
+        const std::vector<Bytes> asked = {parameterBlock(), initialise(), stateQuery()};
+        const std::vector<Bytes> notAsked = {parameterBlock(), initialise()};
+        std::vector<std::vector<Bytes>> expected;
+        for (int corner = 0; corner < 4; ++corner)
+            expected.push_back(corner <= silent ? asked : notAsked);
+        rig.expectFrames(expected);
+    }
+}

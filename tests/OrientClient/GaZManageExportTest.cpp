@@ -154,6 +154,23 @@ TEST_F(GaZManageExportTest, WithoutAnAddressNothingIsSent)
     EXPECT_EQ(sim.connectionCount(), 0);
 }
 
+TEST_F(GaZManageExportTest, PortOutsideSixteenBitsIsRefusedUnsent)
+{
+    // Wrapped to 16 bits, the first two would reach the simulator's port.
+    const int port = sim.port();
+    for (int bad : {port + 65536, port - 65536, 0, -1, 65536}) {
+        SCOPED_TRACE(bad);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_FALSE(client.InitGaz(SimAligner::host(), bad));
+        EXPECT_FALSE(client.MoveToPreparePos());
+        EXPECT_FALSE(client.DOAlign());
+        EXPECT_LT(timer.elapsed(), kFastFailMs);
+    }
+    EXPECT_EQ(sim.connectionCount(), 0);
+    EXPECT_TRUE(client.InitGaz(SimAligner::host(), port));
+}
+
 TEST_F(GaZManageExportTest, CopiesTalkToTheSameAligner)
 {
     connectClient();

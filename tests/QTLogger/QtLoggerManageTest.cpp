@@ -1,6 +1,7 @@
 #include "QtLoggerManage.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -82,18 +83,31 @@ TEST(QtLoggerManage, KeepsEntriesMadeBeforeTheDirectoryIsKnown)
     EXPECT_TRUE(lines[3].endsWith("again"));
 }
 
-TEST(QtLoggerManage, BoundsWhatItHoldsBeforeTheDirectoryIsKnown)
+namespace {
+
+// Fills the logger five entries beyond what it holds, "n0" first, then
+// gives it a usable directory: the oldest five are dropped and counted.
+void ExpectTheOldestDroppedBeyondTheBound(QtLoggerManage &logger, const std::string &usable)
 {
-    QTemporaryDir tmp;
-    QtLoggerManage logger;
     const std::size_t extra = 5;
-    for (std::size_t i = 0; i < QtLoggerManage::kMaxPendingLines + extra; ++i)
+    for (std::size_t i = 1; i < QtLoggerManage::kMaxPendingLines + extra; ++i)
         logger.AddLog(QtLoggerManage::LOG_INFO, "n" + std::to_string(i));
-    logger.InitLogger(tmp.path().toStdString());
+    logger.InitLogger(usable);
     const QStringList lines = readLines(logger.CurrentFilePath());
     ASSERT_EQ(static_cast<std::size_t>(lines.size()), QtLoggerManage::kMaxPendingLines + 1);
     EXPECT_TRUE(lines[0].contains("5 earlier entries dropped"));
     EXPECT_TRUE(lines[1].endsWith(" n5"));
+    EXPECT_TRUE(lines.last().endsWith(" n10004"));
+}
+
+} // namespace
+
+TEST(QtLoggerManage, BoundsWhatItHoldsBeforeTheDirectoryIsKnown)
+{
+    QTemporaryDir tmp;
+    QtLoggerManage logger;
+    logger.AddLog(QtLoggerManage::LOG_INFO, "n0");
+    ExpectTheOldestDroppedBeyondTheBound(logger, tmp.path().toStdString());
 }
 
 TEST(QtLoggerManage, LinesFromManyThreadsStayWhole)
@@ -128,4 +142,69 @@ TEST(QtLoggerManage, LinesFromManyThreadsStayWhole)
         seen.insert(m.captured(2).left(12));
     }
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(threads * perThread));
+}
+
+namespace {
+
+QString dayFileName()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log");
+}
+
+QStringList bodiesOf(const QStringList &lines)
+{
+    QStringList bodies;
+    for (const QString &line : lines) {
+        const auto m = kLine.match(line);
+        bodies << (m.hasMatch() ? m.captured(2) : line);
+    }
+    return bodies;
+}
+
+} // namespace
+
+// Root ignores permissions, so the unusable directories are made unusable
+// by their shape: one below a regular file cannot be created, and one whose
+// file of the day is a directory cannot have that file opened.
+TEST(QtLoggerManage, KeepsHeldEntriesWhileTheDirectoryCannotBeUsed)
+{
+    QTemporaryDir tmp;
+    QFile blocker(tmp.filePath(QStringLiteral("plain-file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const std::string underAFile = tmp.filePath(QStringLiteral("plain-file/log")).toStdString();
+    const QString fileIsADir = tmp.filePath(QStringLiteral("day-is-dir"));
+    ASSERT_TRUE(QDir().mkpath(fileIsADir + QLatin1Char('/') + dayFileName()));
+    const std::string good = tmp.filePath(QStringLiteral("good")).toStdString();
+
+    QtLoggerManage logger;
+    logger.AddLog(QtLoggerManage::LOG_INFO, "before");
+    logger.InitLogger(underAFile);
+    logger.AddLog(QtLoggerManage::LOG_INFO, "after a directory that cannot be made");
+    logger.InitLogger(fileIsADir.toStdString());
+    logger.AddLog(QtLoggerManage::LOG_INFO, "after a file that cannot be opened");
+    EXPECT_EQ(logger.CurrentFilePath(), "") << "no usable directory yet";
+    logger.InitLogger(good);
+    logger.AddLog(QtLoggerManage::LOG_INFO, "written");
+
+    EXPECT_EQ(bodiesOf(readLines(logger.CurrentFilePath())),
+              (QStringList{"before", "after a directory that cannot be made", "after a file that cannot be opened",
+                           "written"}));
+
+    // Once a directory works, an unusable one does not take its place.
+    logger.InitLogger(underAFile);
+    logger.AddLog(QtLoggerManage::LOG_INFO, "still here");
+    EXPECT_EQ(logger.CurrentFilePath(), good + "/" + dayFileName().toStdString());
+    EXPECT_EQ(readLines(logger.CurrentFilePath()).size(), 5);
+}
+
+TEST(QtLoggerManage, BoundsWhatItHoldsWhileTheDirectoryCannotBeUsed)
+{
+    QTemporaryDir tmp;
+    const QString fileIsADir = tmp.filePath(QStringLiteral("day-is-dir"));
+    ASSERT_TRUE(QDir().mkpath(fileIsADir + QLatin1Char('/') + dayFileName()));
+    QtLoggerManage logger;
+    logger.AddLog(QtLoggerManage::LOG_INFO, "n0");
+    logger.InitLogger(fileIsADir.toStdString());
+    ExpectTheOldestDroppedBeyondTheBound(logger, tmp.path().toStdString());
 }

@@ -371,4 +371,57 @@ TEST(ChordFillSize, FullWaferLineCount)
     EXPECT_EQ(lines.front()[1].x, -0.05);
 }
 
+// A recipe typed in the wrong unit (300 mm, 0.05 um line, 0.02 um gap) asks
+// for 4.3 million lines: more than a gigabyte on the laser worker. Above a
+// million lines (a 300 mm wafer at 0.3 um a line) the fill is refused as if
+// nothing fitted, with a debug line saying why.
+TEST(ChordFillSize, MoreThanAMillionLinesGivesNothing)
+{
+    for (Gen gen : {Gen::Line, Gen::Angle}) {
+        SCOPED_TRACE(gen == Gen::Line ? "plain" : "angled");
+        std::vector<Dbxy1> marks{Dbxy1(1, 2)};
+        DebugCapture capture;
+        const auto lines = generate(gen, 300, 0.00005, 0.00002, 0, 0, 0, 0, 0, marks);
+        EXPECT_TRUE(lines.empty());
+        EXPECT_EQ(marks.size(), 1u);
+        ASSERT_FALSE(capture.messages().isEmpty());
+        EXPECT_EQ(capture.messages().back().toStdString(),
+                  "fill of 4285715 lines is more than 1000000: nothing generated");
+    }
+}
+
+// 300 mm at 0.3 um a line: q = 300.0001 / 0.0003, f 0.33, exactly one million.
+TEST(ChordFillSize, AMillionLinesAreGenerated)
+{
+    std::vector<Dbxy1> marks;
+    const auto lines = generate(Gen::Angle, 300, 0.0002, 0.0001, 0, 0, 0, 0, 0, marks);
+    EXPECT_EQ(lines.size(), 1000000u);
+    EXPECT_EQ(marks.size(), 1000000u);
+}
+
+// The count that a recipe is checked with is the number of lines the laser
+// pass's fill lays, without building the path: W10, W20, the 300 mm cases
+// above, a line wider than the wafer's margin allows, a gap that cancels the
+// width, a gap that is no number.
+TEST(ChordFillSize, LineCountIsWhatTheFillLays)
+{
+    const struct
+    {
+        double diameter, width, gap;
+        int count;
+    } cases[] = {{10, 1, 1, 5},          {20, 2, 1, 7},         {300, 0.05, 0.02, 4286},
+                 {300, 0.0002, 0.0001, 1000000}, {300, 0.00005, 0.00002, 0},
+                 {1, 1, 0, 0},           {10, 0.5, -0.5, 0},    {10, 0.5, std::nan(""), 0}};
+    const MarkerHelper helper;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.diameter << " " << c.width << " " << c.gap);
+        EXPECT_EQ(helper.chordFillLineCount(c.diameter, c.width, c.gap), c.count);
+        if (c.count > 0 && c.count < 10000) {
+            std::vector<Dbxy1> marks;
+            EXPECT_EQ(generate(Gen::Angle, c.diameter, c.width, c.gap, 0, 0, 0, 0, 0, marks).size(),
+                      static_cast<size_t>(c.count));
+        }
+    }
+}
+
 } // namespace

@@ -243,6 +243,38 @@ TEST(RingFill, NoRingFitsKeepsCentrePoint)
     }
 }
 
+// More than a million rings (or arc lines) is a recipe in the wrong unit:
+// refused as if none fitted, with a debug line saying why. The segment keeps
+// every ring at four points, so that without the bound the fill would still
+// finish.
+TEST(RingFill, MoreThanAMillionRingsKeepOnlyTheCentrePoint)
+{
+    MarkerHelper helper;
+    std::vector<double> radii{1.0};
+    DebugCapture capture;
+    const auto lines = helper.genLaserDataCircle(0.00005, 300, 0.00002, 1e6, radii);
+    EXPECT_TRUE(radii.empty());
+    ASSERT_EQ(lines.size(), 1u);
+    expectPolylineNear(lines[0], {Dbxy1(0, 0)}, 0.0);
+    ASSERT_EQ(capture.messages().size(), 2);
+    EXPECT_EQ(capture.messages()[0].toStdString(),
+              "fill of 2142857 lines is more than 1000000: nothing generated");
+    EXPECT_EQ(capture.messages()[1].toStdString(), "1 1 Max: 0");
+}
+
+TEST(ArcFill, MoreThanAMillionLinesGivesNothing)
+{
+    MarkerHelper helper;
+    int count = 5;
+    DebugCapture capture;
+    const auto lines = helper.genLaserDataArc(300, 0.00005, 0, 0.00002, ScanDirection(0), count);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(count, 0);
+    ASSERT_EQ(capture.messages().size(), 1);
+    EXPECT_EQ(capture.messages()[0].toStdString(),
+              "fill of 2142857 lines is more than 1000000: nothing generated");
+}
+
 TEST(RingFill, UnusableSegmentGivesFourPointRings)
 {
     MarkerHelper helper;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,13 @@ struct RetentionCase
     DWORD blocksAfter;
 };
 
+// The case's name, so that its test name (and the CTest name built from
+// it) is the same at every build instead of the record's raw bytes.
+void PrintTo(const RetentionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class BlockRetention : public ::testing::TestWithParam<RetentionCase>
 {
 };
@@ -88,13 +96,13 @@ TEST_P(BlockRetention, DrainedBlocks)
 INSTANTIATE_TEST_SUITE_P(
     Rules, BlockRetention,
     ::testing::Values(
-        RetentionCase{"small last block kept and reset", 100, 0, 100, 1},
-        RetentionCase{"last block of exactly four block sizes kept", 4096, 0, 4096, 1},
-        RetentionCase{"large last block freed", 5000, 0, 5000, 0},
-        RetentionCase{"drained first block freed when another follows", 1024, 100, 1024, 1},
-        RetentionCase{"everything drained across two blocks", 1024, 100, 1124, 1},
-        RetentionCase{"partly taken block stays", 100, 0, 40, 1}),
-    [](const ::testing::TestParamInfo<RetentionCase>& info) { return "Case" + std::to_string(info.index); });
+        RetentionCase{"SmallLastBlockKeptAndReset", 100, 0, 100, 1},
+        RetentionCase{"LastBlockOfExactlyFourBlockSizesKept", 4096, 0, 4096, 1},
+        RetentionCase{"LargeLastBlockFreed", 5000, 0, 5000, 0},
+        RetentionCase{"DrainedFirstBlockFreedWhenAnotherFollows", 1024, 100, 1024, 1},
+        RetentionCase{"EverythingDrainedAcrossTwoBlocks", 1024, 100, 1124, 1},
+        RetentionCase{"PartlyTakenBlockStays", 100, 0, 40, 1}),
+    [](const ::testing::TestParamInfo<RetentionCase>& info) { return std::string(info.param.name); });
 
 TEST(BlockBuffer, KeptBlockIsReusedForTheNextAppend)
 {

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <string>
 
 namespace {
@@ -171,4 +174,74 @@ TEST_F(CCommMgrTest, LaserStyleExchange)
     }
     peer.StopReader();
     EXPECT_EQ(peer.Received(), "CMD0\r\nCMD1\r\nCMD2\r\n");
+}
+
+namespace {
+
+// Runs step on its own thread; true when it ended within limitMs. A step
+// that hangs on the silent line is freed by one byte from the peer, so the
+// test reports the hang instead of waiting for the suite's time-out.
+bool EndsWithin(PtyPeer& peer, int limitMs, const std::function<void()>& step)
+{
+    std::future<void> done = std::async(std::launch::async, step);
+    if (done.wait_for(std::chrono::milliseconds(limitMs)) == std::future_status::ready)
+        return true;
+    peer.Write("x");
+    done.wait();
+    return false;
+}
+
+} // namespace
+
+TEST_F(CCommMgrTest, WorkModeChangedOnAnOpenPortAppliesAtTheNextOpening)
+{
+    // Opened overlapped (the facade's own option word), then switched to the
+    // devices' mode while open: the reopening must close the port the way it
+    // was opened, on a line where the peer says nothing.
+    auto comm = std::make_unique<CCommMgr>();
+    ASSERT_TRUE(comm->Open(1, "115200,N,8,1"));
+    SleepMs(200);  // the watch thread is waiting for a port event by now
+    comm->SetWorkMode(0, 100);
+    bool reopened = false;
+    EXPECT_TRUE(EndsWithin(peer, 3000, [&] { reopened = comm->Open(1, "115200,N,8,1"); }))
+        << "the reopening waited for a byte";
+    ASSERT_TRUE(reopened);
+    // Now the devices' mode: a read with nothing coming ends at 100 ms, not at
+    // the overlapped 500 ms.
+    char buffer[8];
+    Stopwatch watch;
+    EXPECT_EQ(comm->ReadBuf(buffer, sizeof(buffer)), 0u);
+    EXPECT_GE(watch.Ms(), 100 - EARLY_MARGIN_MS);
+    EXPECT_LT(watch.Ms(), 500 - EARLY_MARGIN_MS);
+
+    // The destructor ends an overlapped port switched meanwhile just as well.
+    comm = std::make_unique<CCommMgr>();
+    ASSERT_TRUE(comm->Open(1, "115200,N,8,1"));
+    SleepMs(200);
+    comm->SetWorkMode(0, 100);
+    EXPECT_TRUE(EndsWithin(peer, 3000, [&] { comm.reset(); })) << "the destructor waited for a byte";
+}
+
+TEST_F(CCommMgrTest, OpenPortKeepsTheModeItWasOpenedIn)
+{
+    // Opened in the devices' mode, then asked for overlapped I/O: the open
+    // port goes on reading and writing synchronously with its 100 ms.
+    CCommMgr comm;
+    ASSERT_TRUE(OpenLikeTheDevices(comm, 100));
+    comm.SetWorkMode(1, 100);
+    EXPECT_EQ(comm.Write("$1G3\r\n"), 6u);
+    EXPECT_EQ(peer.ReadExactly(6, 1000), "$1G3\r\n");
+    peer.Write("OK\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return peer.PendingToProduct() == 4; }, 1000));
+    char buffer[16];
+    EXPECT_EQ(comm.ReadBuf(buffer, sizeof(buffer)), 4u);
+    Stopwatch watch;
+    EXPECT_EQ(comm.ReadBuf(buffer, sizeof(buffer)), 0u);
+    EXPECT_LT(watch.Ms(), 500 - EARLY_MARGIN_MS);
+    EXPECT_TRUE(EndsWithin(peer, 3000, [&] { comm.Close(); }));
+    // The next opening is overlapped: its reads are bounded by 500 ms.
+    ASSERT_TRUE(comm.Open(1, "115200,N,8,1"));
+    Stopwatch overlapped;
+    EXPECT_EQ(comm.ReadBuf(buffer, sizeof(buffer)), 0u);
+    EXPECT_GE(overlapped.Ms(), 500 - EARLY_MARGIN_MS);
 }

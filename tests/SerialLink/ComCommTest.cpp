@@ -476,17 +476,30 @@ TEST_F(ComCommTest, PortServicesOnAPseudoTerminal)
     EXPECT_TRUE(comm.SetDTR(true));
     EXPECT_TRUE(comm.SetRTS(false));
     EXPECT_EQ(comm.ClearError(), 0u);
+    // The packet holds what the port reports, not what the engine put in it
+    // before asking (its provider subtype 6 gives way to the port's RS-232),
+    // and it is asked again at every call: the queues follow Setup.
     COMMPROP* properties = comm.GetProperties();
     ASSERT_NE(properties, nullptr);
     EXPECT_EQ(properties->wPacketLength, ComComm::PROPERTIES_SIZE);
-    EXPECT_EQ(properties->dwProvSpec1, COMMPROP_INITIALIZED);
+    EXPECT_EQ(properties->dwServiceMask, SP_SERIALCOMM);
+    EXPECT_EQ(properties->dwProvSubType, PST_RS232);
     EXPECT_EQ(properties->dwCurrentRxQueue, ComComm::QUEUE_SIZE);
+    EXPECT_EQ(properties->dwCurrentTxQueue, ComComm::QUEUE_SIZE);
+    ASSERT_TRUE(comm.Setup(1024, 2048));
+    ASSERT_EQ(comm.GetProperties(), properties) << "the same packet, filled again";
+    EXPECT_EQ(properties->dwCurrentRxQueue, 1024u);
+    EXPECT_EQ(properties->dwCurrentTxQueue, 2048u);
+    COMMPROP own;
+    std::memset(&own, 0, sizeof(own));
+    ASSERT_EQ(comm.GetProperties(&own), &own);
+    EXPECT_EQ(own.dwProvSubType, PST_RS232);
+    EXPECT_EQ(own.dwCurrentTxQueue, 2048u);
     EXPECT_TRUE(comm.TransmitChar('!'));
     EXPECT_EQ(peer.ReadExactly(1, 1000), "!");
     EXPECT_EQ(comm.GetCounter(false), 1u);
     comm.ResetCounter();
     EXPECT_EQ(comm.GetCounter(false), 0u);
-    EXPECT_TRUE(comm.Setup(1024, 1024));
     comm.Lock();
     comm.Lock();  // the object lock is recursive
     comm.Unlock();

@@ -102,6 +102,24 @@ TEST_F(XizanManageTest, WithoutAnAddressNothingIsSent)
     EXPECT_EQ(sim.connectionCount(), 0);
 }
 
+TEST_F(XizanManageTest, PortOutsideSixteenBitsIsRefusedUnsent)
+{
+    // Wrapped to 16 bits, the first two would reach the simulator's port.
+    const int port = sim.port();
+    QString host = SimVision::host();
+    for (int bad : {port + 65536, port - 65536, 0, -1, 65536}) {
+        SCOPED_TRACE(bad);
+        client.SetIpAndPort(host, bad);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(client.GetXizanData(QStringLiteral("1")), QString());
+        EXPECT_LT(timer.elapsed(), kFastMs);
+    }
+    EXPECT_EQ(sim.connectionCount(), 0);
+    client.SetIpAndPort(host, port);
+    EXPECT_EQ(client.GetXizanData(QStringLiteral("1")), QStringLiteral("OK 1 0 0"));
+}
+
 TEST_F(XizanManageTest, CopiesQueryTheSameVisionSystem)
 {
     XizanManage copy(client);

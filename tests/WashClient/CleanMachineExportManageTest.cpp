@@ -111,6 +111,23 @@ TEST_F(CleanMachineExportManageTest, WithoutAnAddressNothingIsSent)
     EXPECT_EQ(sim.connectionCount(), 0);
 }
 
+TEST_F(CleanMachineExportManageTest, PortOutsideSixteenBitsIsRefusedUnsent)
+{
+    // Wrapped to 16 bits, the first two would reach the simulator's port.
+    const int port = sim.port();
+    for (int bad : {port + 65536, port - 65536, 0, -1, 65536}) {
+        SCOPED_TRACE(bad);
+        client.InitCleanMachine(SimCleaner::host(), bad);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_FALSE(client.ExecuteCommand(CleanMachineExportManage::StartProcess));
+        EXPECT_LT(timer.elapsed(), kFastMs);
+    }
+    EXPECT_EQ(sim.connectionCount(), 0);
+    client.InitCleanMachine(SimCleaner::host(), port);
+    EXPECT_TRUE(client.ExecuteCommand(CleanMachineExportManage::StartProcess));
+}
+
 TEST_F(CleanMachineExportManageTest, CopiesReachTheSameMachine)
 {
     CleanMachineExportManage copy(client);

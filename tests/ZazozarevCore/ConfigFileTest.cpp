@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <set>
@@ -543,5 +544,46 @@ INSTANTIATE_TEST_SUITE_P(
                       SerialCase{"AllSet", "[serial]\nrobotPort=5\ncylinderPort=6\nlaserPort=7\n", 5, 6, 7},
                       SerialCase{"LaserOnly", "[serial]\nlaserPort=3\n", 2, 1, 3}),
     [](const ::testing::TestParamInfo<SerialCase> &info) { return std::string(info.param.name); });
+
+struct CylinderPortCase {
+    const char *name;
+    const char *file;
+    std::array<int32_t, CYLINDER_COUNT> ports;  // cylinders 0 to 5
+};
+
+void PrintTo(const CylinderPortCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class CylinderPorts : public ::testing::TestWithParam<CylinderPortCase> {};
+
+TEST_P(CylinderPorts, OneCylinderKeyOverridesTheKeyOfAllSix)
+{
+    const CylinderPortCase c = GetParam();
+    TestHome home;
+    home.WriteFile("/config/serial.ini", QString::fromUtf8(c.file));
+    ReadConfigFile config;
+    config.ReadAllConfig();
+    EXPECT_EQ(config.GetConfig().m_serialPorts.cylinderPorts, c.ports);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CylinderPorts,
+    ::testing::Values(
+        CylinderPortCase{"NoKeys", "[serial]\n", {1, 1, 1, 1, 1, 1}},
+        CylinderPortCase{"AllSix", "[serial]\ncylinderPort=4\n", {4, 4, 4, 4, 4, 4}},
+        CylinderPortCase{"SomeOverridden", "[serial]\ncylinderPort=4\ncylinderPort2=7\ncylinderPort5=9\n",
+                         {4, 4, 7, 4, 4, 9}},
+        CylinderPortCase{"OverrideWithoutAllSix", "[serial]\ncylinderPort0=3\n", {3, 1, 1, 1, 1, 1}},
+        CylinderPortCase{"EachItsOwn",
+                         "[serial]\ncylinderPort0=10\ncylinderPort1=11\ncylinderPort2=12\ncylinderPort3=13\n"
+                         "cylinderPort4=14\ncylinderPort5=15\n",
+                         {10, 11, 12, 13, 14, 15}},
+        CylinderPortCase{"UnusableOverridesKeepAllSix",
+                         "[serial]\ncylinderPort=5\ncylinderPort1=0\ncylinderPort3=-2\ncylinderPort4=abc\n"
+                         "cylinderPort6=8\n",
+                         {5, 5, 5, 5, 5, 5}}),
+    [](const ::testing::TestParamInfo<CylinderPortCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -190,6 +190,24 @@ TEST(GlobalDataCenter, SingleStepRecipeIsHandedOutWhole)
     EXPECT_EQ(d.GetCurRecipe().PPID, QStringLiteral("1999"));
 }
 
+TEST(GlobalDataCenter, StationCommandsReadTheRunsRecipeOnlyWhileTheCycleRuns)
+{
+    DataCenter d;
+    RecipeAttr single;
+    single.PPID = QStringLiteral("single");
+    single.forceThreshold = 1000;
+    d.SetCurRecipe(single);
+    d.m_runRecipe.PPID = QStringLiteral("run");
+    d.m_runRecipe.forceThreshold = 2500;
+
+    EXPECT_EQ(d.GetStationRecipe().PPID, QStringLiteral("single"));
+    d.m_isCycleRunning = true;
+    EXPECT_EQ(d.GetStationRecipe().PPID, QStringLiteral("run"));
+    EXPECT_EQ(d.GetStationRecipe().forceThreshold, 2500);
+    d.m_isCycleRunning = false;
+    EXPECT_EQ(d.GetStationRecipe().forceThreshold, 1000);
+}
+
 TEST(GlobalDataCenter, ConfigReReadIsNeverSeenHalfDone)
 {
     TestHome home;

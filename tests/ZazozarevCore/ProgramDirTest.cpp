@@ -5,12 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace {
 
 struct EnvCase {
+    const char *name;
     const char *value;   // nullptr: unset
     bool fromVariable;   // the answer is the variable's directory
 };
+
+// Readable and the same at every build (the default would print the
+// record's bytes, pointers included, into the CTest name).
+void PrintTo(const EnvCase &c, std::ostream *os)
+{
+    *os << (c.value ? std::string("ZAZOZAREV_HOME=") + c.value : std::string("ZAZOZAREV_HOME unset"));
+}
 
 class ProgramDirTest : public ::testing::TestWithParam<EnvCase> {};
 
@@ -36,11 +47,12 @@ TEST_P(ProgramDirTest, VariableWinsOverTheExecutableDirectory)
 }
 
 INSTANTIATE_TEST_SUITE_P(Env, ProgramDirTest,
-                         ::testing::Values(EnvCase{"/tmp/zz-home", true},
-                                           EnvCase{"/tmp/zz-home/", true},
-                                           EnvCase{"/tmp//zz-home/.", true},
-                                           EnvCase{"", false},
-                                           EnvCase{nullptr, false}));
+                         ::testing::Values(EnvCase{"Plain", "/tmp/zz-home", true},
+                                           EnvCase{"TrailingSlash", "/tmp/zz-home/", true},
+                                           EnvCase{"DoubleSlashAndDot", "/tmp//zz-home/.", true},
+                                           EnvCase{"Empty", "", false},
+                                           EnvCase{"Unset", nullptr, false}),
+                         [](const ::testing::TestParamInfo<EnvCase> &info) { return std::string(info.param.name); });
 
 TEST(ProgramDirNoApp, FallsBackToTheExecutableDirectoryNotTheRoot)
 {

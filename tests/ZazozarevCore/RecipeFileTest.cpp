@@ -71,6 +71,18 @@ void ExpectSameFields(const RecipeAttr &a, const RecipeAttr &b)
     EXPECT_EQ(a.glassThickness, b.glassThickness);
 }
 
+// The list holds just this recipe, and reading its file gives it back.
+void ExpectOnlyRecipe(const ReadConfigFile &config, const RecipeAttr &recipe)
+{
+    const std::vector<RecipeAttr> list = config.GetRecipeList();
+    ASSERT_EQ(list.size(), 1u);
+    ExpectSameFields(list[0], recipe);
+    RecipeAttr read;
+    read.PPID = recipe.PPID;
+    config.ReadRecipe(read);
+    ExpectSameFields(read, recipe);
+}
+
 std::vector<QString> Ppids(const ReadConfigFile &config)
 {
     std::vector<QString> ppids;
@@ -206,15 +218,7 @@ TEST(RecipeFile, AddWritesEveryGroupAndKeyAndReadsBackAllFields)
     for (const char *k : expectedKeys)
         EXPECT_EQ(keys.count(S(k)), 1u) << k;
     EXPECT_EQ(keys.count("camera/PPID"), 0u);
-
-    const std::vector<RecipeAttr> list = config.GetRecipeList();
-    ASSERT_EQ(list.size(), 1u);
-    ExpectSameFields(list[0], recipe);
-
-    RecipeAttr read;
-    read.PPID = recipe.PPID;
-    config.ReadRecipe(read);
-    ExpectSameFields(read, recipe);
+    ExpectOnlyRecipe(config, recipe);
 }
 
 TEST(RecipeFile, FileWithoutScanGeometryReadsZero)
@@ -293,24 +297,14 @@ TEST(RecipeFile, FailedModifyIsReportedAndTheRecipeStaysAsTheFileHoldsIt)
     }
     EXPECT_EQ(home.ReadKeys("/recipe/M.ini"), keysBefore);
     EXPECT_EQ(home.AllFiles(), QStringList{QStringLiteral("/recipe/M.ini")});
-    std::vector<RecipeAttr> list = config.GetRecipeList();
-    ASSERT_EQ(list.size(), 1u);
-    ExpectSameFields(list[0], original);
-    RecipeAttr read;
-    read.PPID = original.PPID;
-    config.ReadRecipe(read);
-    ExpectSameFields(read, original);
+    ExpectOnlyRecipe(config, original);
     ReadConfigFile fresh;
     fresh.ReadAllRecipe();
-    list = fresh.GetRecipeList();
-    ASSERT_EQ(list.size(), 1u);
-    ExpectSameFields(list[0], original);
+    ExpectOnlyRecipe(fresh, original);
 
     // Once the disk takes writes again, the same save goes through.
     EXPECT_TRUE(config.ModifyRecipe(changed));
-    list = config.GetRecipeList();
-    ASSERT_EQ(list.size(), 1u);
-    ExpectSameFields(list[0], changed);
+    ExpectOnlyRecipe(config, changed);
 }
 
 TEST(RecipeFile, AddOntoADirectoryIsReportedAndAddsNothing)

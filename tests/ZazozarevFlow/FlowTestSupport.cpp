@@ -38,6 +38,16 @@ std::string ExecuteLine(int slot, int kind, int waferCurPos, int type, bool succ
         + (success ? " is success" : " is error");
 }
 
+std::vector<std::string> ExecuteLines(const std::vector<std::string> &texts)
+{
+    std::vector<std::string> lines;
+    for (const std::string &text : texts) {
+        if (text.rfind("ExecuteCommand:", 0) == 0)
+            lines.push_back(text);
+    }
+    return lines;
+}
+
 std::vector<std::pair<int, int>> AxisTargets()
 {
     std::vector<std::pair<int, int>> targets;

@@ -18,6 +18,8 @@ RunActionCommand Command(int type, int kind = -1, int station = -1, int slot = -
 
 // The executor's line for a command.
 std::string ExecuteLine(int slot, int kind, int waferCurPos, int type, bool success);
+// The executor's lines among log texts, in order.
+std::vector<std::string> ExecuteLines(const std::vector<std::string> &texts);
 
 // (axis, target in pulses) of every move the card was given, in order.
 std::vector<std::pair<int, int>> AxisTargets();

@@ -153,11 +153,6 @@ private:
         return Confirm();
     }
 
-    void SaveGrab(QWidget *widget, const QString &name)
-    {
-        widget->grab().save(QDir::current().filePath(name));
-    }
-
 private slots:
     void initTestCase()
     {
@@ -238,7 +233,7 @@ private slots:
         QCOMPARE(ListedPPIDs(), (QStringList{"A", "b"}));
         page->RefreshRecipeTable();
         QCOMPARE(ListedPPIDs(), (QStringList{"A", "a0", "b"}));
-        SaveGrab(page.get(), QStringLiteral("RecipeManageUI.png"));
+        QVERIFY(guitest::SaveScreenshot(page.get(), QStringLiteral("RecipeManageUI")));
     }
 
     // The add button opens an empty editor with every field editable; the
@@ -274,7 +269,7 @@ private slots:
               {"lineEdit_scanDiameter", "100"},
               {"lineEdit_scanLineWidth", "0.25"},
               {"lineEdit_scanReserved", "3"}});
-        SaveGrab(Editor(), QStringLiteral("RecipeAttrUI.png"));
+        QVERIFY(guitest::SaveScreenshot(Editor(), QStringLiteral("RecipeAttrUI")));
         QCOMPARE(Confirm(), S("操作完成"));
         QVERIFY(!Editor()->isVisible());
 
@@ -357,32 +352,45 @@ private slots:
     // that is no positive number.
     void unusableValuesAreRefused_data()
     {
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("changes");  // "lineEdit_x=text"
         QTest::addColumn<QString>("message");
         const QString templ = S("相机模板ID只能包含英文字母、数字、空格和英文符号");
         const QString geometry = S("激光扫描直径和激光扫描线宽必须是大于0的数值，激光扫描预留值必须是数值");
-        QTest::newRow("Chinese template id") << "lineEdit_cameraModuleID" << S("模板甲") << templ;
-        QTest::newRow("Latin-1 template id") << "lineEdit_cameraModuleID" << S("é1") << templ;
-        QTest::newRow("tab in template id") << "lineEdit_cameraModuleID" << S("T\t1") << templ;
-        QTest::newRow("diameter 0") << "lineEdit_scanDiameter" << "0" << geometry;
-        QTest::newRow("diameter empty") << "lineEdit_scanDiameter" << "" << geometry;
-        QTest::newRow("diameter negative") << "lineEdit_scanDiameter" << "-100" << geometry;
-        QTest::newRow("diameter inf") << "lineEdit_scanDiameter" << "inf" << geometry;
-        QTest::newRow("diameter nan") << "lineEdit_scanDiameter" << "nan" << geometry;
-        QTest::newRow("width 0") << "lineEdit_scanLineWidth" << "0" << geometry;
-        QTest::newRow("width unreadable") << "lineEdit_scanLineWidth" << "0,5" << geometry;
-        QTest::newRow("reserved inf") << "lineEdit_scanReserved" << "-inf" << geometry;
+        const QString lines = S("激光扫描直径、线宽和激光解键合间隔给出的扫描线数不在1到1000000之间");
+        QTest::newRow("Chinese template id") << QStringList{S("lineEdit_cameraModuleID=模板甲")} << templ;
+        QTest::newRow("Latin-1 template id") << QStringList{S("lineEdit_cameraModuleID=é1")} << templ;
+        QTest::newRow("tab in template id") << QStringList{S("lineEdit_cameraModuleID=T\t1")} << templ;
+        QTest::newRow("diameter 0") << QStringList{"lineEdit_scanDiameter=0"} << geometry;
+        QTest::newRow("diameter empty") << QStringList{"lineEdit_scanDiameter="} << geometry;
+        QTest::newRow("diameter negative") << QStringList{"lineEdit_scanDiameter=-100"} << geometry;
+        QTest::newRow("diameter inf") << QStringList{"lineEdit_scanDiameter=inf"} << geometry;
+        QTest::newRow("diameter nan") << QStringList{"lineEdit_scanDiameter=nan"} << geometry;
+        QTest::newRow("width 0") << QStringList{"lineEdit_scanLineWidth=0"} << geometry;
+        QTest::newRow("width unreadable") << QStringList{"lineEdit_scanLineWidth=0,5"} << geometry;
+        QTest::newRow("reserved inf") << QStringList{"lineEdit_scanReserved=-inf"} << geometry;
+        QTest::newRow("millions of lines")
+            << QStringList{"lineEdit_scanDiameter=300", "lineEdit_scanLineWidth=0.00005",
+                           "lineEdit_layserScanSpacing=0.00002"}
+            << lines;
+        QTest::newRow("line too wide for the wafer")
+            << QStringList{"lineEdit_scanDiameter=1", "lineEdit_scanLineWidth=1"} << lines;
+        QTest::newRow("gap cancels the width") << QStringList{"lineEdit_layserScanSpacing=-0.5"} << lines;
+        QTest::newRow("gap no number") << QStringList{"lineEdit_layserScanSpacing=nan"} << lines;
     }
 
     void unusableValuesAreRefused()
     {
-        QFETCH(QString, field);
-        QFETCH(QString, text);
+        QFETCH(QStringList, changes);
         QFETCH(QString, message);
+        Fields changed;
+        for (const QString &change : changes) {
+            const int eq = change.indexOf(QLatin1Char('='));
+            changed[change.left(eq)] = change.mid(eq + 1);
+        }
         page->RefreshRecipeTable();
         Fields fields = GoodRecipe(QStringLiteral("R1"));
-        fields[field] = text;
+        for (const auto &c : changed)
+            fields[c.first] = c.second;
         QCOMPARE(Add(fields), message);
         QCOMPARE(home->AllFiles(), QStringList());
 
@@ -390,9 +398,21 @@ private slots:
         QCOMPARE(Add(GoodRecipe(QStringLiteral("R1"))), S("操作完成"));
         const QByteArray stored = home->ReadFile(QStringLiteral("/recipe/R1.ini"));
         RowButton(RowOf(QStringLiteral("R1")), 7)->click();
-        Type({{field, text}});
+        Type(changed);
         QCOMPARE(Confirm(), message);
         QCOMPARE(home->ReadFile(QStringLiteral("/recipe/R1.ini")), stored);
+    }
+
+    // The boundary of the fill: exactly a million lines is a recipe.
+    void aMillionLinesAreAccepted()
+    {
+        page->RefreshRecipeTable();
+        Fields fields = GoodRecipe(QStringLiteral("M"));
+        fields["lineEdit_scanDiameter"] = "300";
+        fields["lineEdit_scanLineWidth"] = "0.0002";
+        fields["lineEdit_layserScanSpacing"] = "0.0001";
+        QCOMPARE(Add(fields), S("操作完成"));
+        QCOMPARE(ReadBack("M").scanLineWidth, 0.0002);
     }
 
     // "查询" shows the stored recipe with every field disabled; its "确认"

@@ -4,9 +4,9 @@
 #ifndef HUBTESTSUPPORT_H
 #define HUBTESTSUPPORT_H
 
+#include "CoreApplication.h"
 #include "SqliteTool.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
@@ -20,13 +20,7 @@ namespace hubtest {
 // Qt's process and SQL classes want an application object.
 inline void EnsureApplication()
 {
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "ZazozarevHubTests";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = new QCoreApplication(argc, argv);
-    (void)app;
+    testsupport::EnsureCoreApplication();
 }
 
 // Runs sqlite3 on the file with the given SQL on its standard input and

@@ -1,5 +1,6 @@
 #include "MachineRig.h"
 
+#include "CoreApplication.h"
 #include "CylinderShortTiming.h"
 #include "ScopedWorkDir.h"
 #include "SqliteTool.h"
@@ -21,7 +22,6 @@
 #include "ch365_sim.h"
 #include "gts_sim.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 namespace {
@@ -30,17 +30,6 @@ constexpr int kRobotBaud = 9600;
 // What the device initialisation writes to the three analog outputs.
 constexpr int16_t kAnalogOutputValue = 18000;
 const char kSampleRecipe[] = "Sample";
-
-void EnsureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "ZzMachineRig";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = new QCoreApplication(argc, argv);
-    (void)app;
-}
 
 gtssim::Point IoPoint(gtssim::PointKind kind, uint16_t index)
 {
@@ -74,7 +63,7 @@ MachineRig::MachineRig() : MachineRig(Options()) {}
 
 MachineRig::MachineRig(const Options &options)
 {
-    EnsureApplication();
+    testsupport::EnsureCoreApplication();
     d.reset(new Parts);
     Build(options);
 }
@@ -133,7 +122,10 @@ void MachineRig::Build(const Options &options)
     d->cylinders->SetInitDuration(0);
     if (!d->aligner.start() || !d->vision.start() || !d->cleaner.start())
         Problem("a network simulator could not listen");
-    d->aligner.setInfDelay(1);
+    // The aligner client counts only what arrives after it has read the
+    // acknowledgement as the report; on a loaded machine a report 1 ms
+    // behind the acknowledgement is read together with it and missed.
+    d->aligner.setInfDelay(50);
 
     ConfigValues values = config.GetConfig();
     CameraAttr camera = values.m_cameraAttr;

@@ -4,6 +4,7 @@
 
 #include "GlobalDataCenter.h"
 #include "GlobalFuncCenter.h"
+#include "MarkerHelper.h"
 #include "ReadConfigFile.h"
 
 #include <QHeaderView>
@@ -77,6 +78,11 @@ QString RefusalOfValues(const RecipeAttr &recipe)
         || !(std::isfinite(recipe.scanLineWidth) && recipe.scanLineWidth > 0.0)
         || !std::isfinite(recipe.scanReserved))
         return kScanGeometryText;
+    // A fill with no line, or with more than the fill generates, would fail
+    // every laser pass of the recipe.
+    if (MarkerHelper().chordFillLineCount(recipe.scanDiameter, recipe.scanLineWidth,
+                                          recipe.layserScanSpacing) < 1)
+        return kScanLinesText;
     return QString();
 }
 

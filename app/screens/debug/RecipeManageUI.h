@@ -54,8 +54,9 @@ private:
     // A window of its own (no parent), kept as long as the page.
     std::unique_ptr<RecipeAttrUI> m_recipeAttrUI;
     // The cells and buttons of the current rows, row after row. The table
-    // holds them too; destroying one takes it out of the table, so the lists
-    // are emptied before the table is cleared.
+    // holds them too: a cell destroyed through its list takes itself out of
+    // the table, a button released by its list is destroyed later, once the
+    // table's clear has taken it out, so the lists are emptied first.
     std::vector<std::shared_ptr<QTableWidgetItem>> m_tableItemList;
     std::vector<std::shared_ptr<QPushButton>> m_tableButtonList;
     // Set by every path that opens the editor, read by its confirmation.

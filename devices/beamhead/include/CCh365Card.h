@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BeamHeadGlobal.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -8,7 +10,7 @@
 // CH365 PCI I/O card. One process-wide object loads the chip vendor's library
 // at run time, opens the card once and keeps an image of the two output bytes
 // so that one bit can change at a time.
-class CCh365Card
+class BEAMHEAD_EXPORT CCh365Card
 {
 public:
     struct OutputChannel
@@ -23,6 +25,8 @@ public:
     bool LoadCardLibrary();
     bool IniPciCard();
     void WritePortState(bool on);
+    // Bits 0 to 7 of the low output byte, 8 to 15 of the high one; any other
+    // bit writes nothing.
     void SetOutputBit(const OutputChannel& channel, bool value);
     void WriteCardPort(int port, uint8_t value);
 

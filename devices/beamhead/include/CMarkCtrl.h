@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BeamHeadGlobal.h"
+
 #include "Dbxy2.h"
 #include "MarkParam.h"
 
@@ -12,7 +14,7 @@ class CVomraVbDllMgr;
 // One galvanometer marking job: holds the job's mark parameters, runs the whole
 // exchange with the marking server on a job thread of its own and waits for
 // that thread before the starting call returns.
-class CMarkCtrl
+class BEAMHEAD_EXPORT CMarkCtrl
 {
 public:
     CMarkCtrl();

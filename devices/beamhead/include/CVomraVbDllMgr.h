@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BeamHeadGlobal.h"
+
 #include "Dbxy2.h"
 #include "marking_scan.h"
 
@@ -12,12 +14,14 @@
 //
 // Each call returns true when it reached the server and the server's COM
 // status was not negative; without a server object nothing is called.
-class CVomraVbDllMgr
+class BEAMHEAD_EXPORT CVomraVbDllMgr
 {
 public:
     CVomraVbDllMgr();
     // Copies share the server object. Only the client that created it releases
     // it (ReleaseCom); a copy's ReleaseCom just lets go of its pointer.
+    // Assignment lets go of this client's object first, unless the other
+    // client shares it: then it stays, held as before.
     CVomraVbDllMgr(const CVomraVbDllMgr& other);
     CVomraVbDllMgr& operator=(const CVomraVbDllMgr& other);
 

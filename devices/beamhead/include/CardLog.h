@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BeamHeadGlobal.h"
+
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -7,7 +9,7 @@
 // The laser library's own file log: one line per entry appended to
 // "cardLog.txt" in the process's current directory, independent of the main
 // program's logger.
-class CardLog
+class BEAMHEAD_EXPORT CardLog
 {
 public:
     static CardLog* getInstance();

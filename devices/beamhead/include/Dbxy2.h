@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BeamHeadGlobal.h"
+
 // One point of a galvanometer marking path, in millimetres in the scanner's
 // plane. The third value travels with the point but is never sent to the
 // marking server.
@@ -8,7 +10,7 @@
 // passed by value or stored in containers arrive with z == 0, which is what
 // the marking path expects. Declaring the copy operations suppresses the
 // implicit move operations, so a move behaves exactly like the copy.
-class Dbxy2
+class BEAMHEAD_EXPORT Dbxy2
 {
 public:
     Dbxy2();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BeamHeadGlobal.h"
+
 #include "CCommMgr.h"
 #include "Dbxy2.h"
 #include "MarkParam.h"
@@ -12,7 +14,7 @@
 // source over its serial port with short ASCII commands, holds the mark
 // parameters of the next job and runs marking jobs through the marking server.
 // Every operation runs on the calling thread and returns when its work is done.
-class LayserManager : public CCommMgr
+class BEAMHEAD_EXPORT LayserManager : public CCommMgr
 {
 public:
     static constexpr int DEFAULT_PORT = 1;

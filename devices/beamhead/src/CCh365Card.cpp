@@ -10,6 +10,7 @@ const int kLaserEnableBit = 7;
 const int kLowOutputPort = 0xDE;   // bits 0 to 7
 const int kHighOutputPort = 0xDD;  // bits 8 to 15
 const int kBitsPerPort = 8;
+const int kOutputBits = 2 * kBitsPerPort;  // the low and the high output byte
 const int kPagedPortStart = 0xFF;  // ports from here on need address bits 15 to 8
 const uint32_t kDefaultAddressPage = 0xFF;
 const int kLogLevel = 0;
@@ -97,6 +98,10 @@ void CCh365Card::WritePortState(bool on)
 void CCh365Card::SetOutputBit(const OutputChannel& channel, bool value)
 {
     if (!m_isOpen || channel.bit == -1)
+        return;
+    // The card has two output bytes; a bit beyond them has no output to
+    // switch, and shifting by it would be undefined.
+    if (channel.bit < 0 || channel.bit >= kOutputBits)
         return;
     int bit = channel.bit;
     int* image = &m_lowImage;

@@ -53,7 +53,11 @@ CVomraVbDllMgr::CVomraVbDllMgr(const CVomraVbDllMgr& other)
 CVomraVbDllMgr& CVomraVbDllMgr::operator=(const CVomraVbDllMgr& other)
 {
     if (this != &other) {
-        ReleaseCom();
+        // A copy of this client shares its server object: letting go of it
+        // here would leave both holding a released object. Keep it, and the
+        // hold on it, when it is the one being assigned.
+        if (!(m_com && other.m_com == m_com))
+            ReleaseCom();
         m_created = other.m_created;
         m_com = other.m_com;
         m_firstSetting = other.m_firstSetting;

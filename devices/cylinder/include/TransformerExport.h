@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CylinderDriveGlobal.h"
+
 // Driver of the machine's six electric positioning cylinders: the four corner
 // cylinders of the separation table (Modbus RTU, slave 1) and the two platform
 // lifts (0x55 0xAA frames). Every call runs on the calling thread and returns
@@ -10,7 +12,7 @@
 
 #include "CCommMgr.h"
 
-class TransformerExport
+class CYLINDERDRIVE_EXPORT TransformerExport
 {
 public:
     enum TransformerPos : int {
@@ -55,9 +57,14 @@ public:
     // Moves one cylinder to an absolute stroke and waits for its arrival.
     bool TransformerAbsMove(TransformerPos pos, double stroke);
 
-    // The serial port of all six cylinders (they share one facade and one
-    // line). Touches no port; false, and nothing changed, outside 1 to 1024.
+    // The serial port of all six cylinders. Touches no port; false, and
+    // nothing changed, outside 1 to 1024.
     bool SetCommPort(int portNumber);
+    // The serial port of one cylinder. The Modbus cylinders all answer as
+    // slave 1 and the two lifts take identical frames, so only their ports
+    // tell them apart. Touches no port; false, and nothing changed, for a
+    // cylinder outside 0 to 5 or a port outside 1 to 1024.
+    bool SetCommPort(TransformerPos pos, int portNumber);
 
     void SetTiming(const Timing& timing);
 

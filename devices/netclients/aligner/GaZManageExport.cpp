@@ -1,5 +1,7 @@
 #include "GaZManageExport.h"
 
+#include "../TcpPort.h"
+
 #include <QTcpSocket>
 
 namespace {
@@ -72,6 +74,8 @@ bool GaZManageExport::DOAlign()
 
 bool GaZManageExport::ExecuteCommand(const QString& command)
 {
+    if (!TcpPort::IsValid(m_port))
+        return false;
     bool result = false;
     QTcpSocket socket;
     socket.connectToHost(m_ip, static_cast<quint16>(m_port), QIODevice::ReadWrite,

@@ -1,5 +1,7 @@
 #include "CleanMachineExportManage.h"
 
+#include "../TcpPort.h"
+
 #include <QTcpSocket>
 
 namespace {
@@ -57,6 +59,8 @@ void CleanMachineExportManage::InitCleanMachine(QString ip, int port)
 bool CleanMachineExportManage::ExecuteCommand(CommandType type)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (!TcpPort::IsValid(m_port))
+        return false;
     QTcpSocket socket;
     socket.connectToHost(m_ip, static_cast<quint16>(m_port), QIODevice::ReadWrite,
                          QAbstractSocket::AnyIPProtocol);

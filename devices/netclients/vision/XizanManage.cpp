@@ -1,5 +1,7 @@
 #include "XizanManage.h"
 
+#include "../TcpPort.h"
+
 #include <QTcpSocket>
 
 namespace {
@@ -46,6 +48,8 @@ void XizanManage::SetIpAndPort(QString& ip, int port)
 QString XizanManage::GetXizanData(QString templateId)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (!TcpPort::IsValid(m_port))
+        return QString();
     QTcpSocket socket;
     connectXizan(socket);
     const QByteArray request = (kFindTemplatePrefix + templateId).toLatin1();

@@ -1,20 +1,34 @@
 #pragma once
 
-// Plain records shared by the robot libraries. Each library compiles and
-// exports its own copy: ArmPort builds with ROBOT_RECORDS_ARMPORT_LAYOUT, which
-// gives its robot command record the older layout without the two variant
-// members. The two layouts must never be passed from one library to the other.
+// Plain records shared by the robot libraries. Each library compiles its own
+// copy and keeps it inside (static code, not exported), and so does every
+// program that uses the records: ArmPort builds with
+// ROBOT_RECORDS_ARMPORT_LAYOUT, which gives its robot command record the older
+// layout without the two variant members. The two layouts must never be passed
+// from one library to the other.
+//
+// Each layout's records live in an inline namespace of their own, so that the
+// two are distinct types to the linker as well: a program holding both
+// libraries (a tool, a test) can never bind a record of one layout to the
+// other's constructor, which would write past the smaller record.
 
 #include <string>
 
 #include "CString.h"
 #include "GlobalVariableType.h"
-#include "RobotExport.h"
+
+#ifdef ROBOT_RECORDS_ARMPORT_LAYOUT
+#define ROBOT_RECORDS_LAYOUT armport_layout
+#else
+#define ROBOT_RECORDS_LAYOUT armservice_layout
+#endif
+
+inline namespace ROBOT_RECORDS_LAYOUT {
 
 // A point of three coordinates. Copy construction deliberately drops z while
 // assignment keeps it: callers that copy a point into a new object get a plane
 // point, which is what the vision offset and the font scale expect.
-class ROBOT_EXPORT CPointXYZ
+class CPointXYZ
 {
 public:
     CPointXYZ();
@@ -26,7 +40,7 @@ public:
     double z;
 };
 
-class ROBOT_EXPORT CDataPoint
+class CDataPoint
 {
 public:
     CDataPoint();
@@ -39,7 +53,7 @@ public:
     bool flag;
 };
 
-class ROBOT_EXPORT CFontSizeScale
+class CFontSizeScale
 {
 public:
     CFontSizeScale();
@@ -57,7 +71,7 @@ public:
 // arguments the type reads, the engine fills the command text, the wait mode
 // and the time-out from its command table and leaves the reply and any failure
 // text here.
-class ROBOT_EXPORT CRobotCmdInfo
+class CRobotCmdInfo
 {
 public:
     CRobotCmdInfo();
@@ -84,3 +98,5 @@ public:
     int secondVariant;  // second variant of types 36, 37
 #endif
 };
+
+} // inline namespace ROBOT_RECORDS_LAYOUT

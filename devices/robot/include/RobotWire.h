@@ -28,4 +28,8 @@ constexpr const char *kFinderDownCommand = "$1CS8";
 constexpr const char *kFinderUp = "up";
 constexpr const char *kFinderDown = "down";
 
+// Error text of a record whose command text is empty after the command
+// table: a bare line end starts no program, yet any answer would "echo" it.
+constexpr const char *kGetSendCmdFailed = "GetSendCmd Failed";
+
 } // namespace RobotWire

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+inline namespace ROBOT_RECORDS_LAYOUT {
+
 CPointXYZ::CPointXYZ() : x(0.0), y(0.0), z(0.0) {}
 
 CPointXYZ::CPointXYZ(const CPointXYZ &other) : x(other.x), y(other.y), z(0.0) {}
@@ -123,3 +125,5 @@ CRobotCmdInfo &CRobotCmdInfo::operator=(CRobotCmdInfo &&other)
 }
 
 CRobotCmdInfo::~CRobotCmdInfo() = default;
+
+} // inline namespace ROBOT_RECORDS_LAYOUT

@@ -35,6 +35,12 @@ public:
                                            double angle, PlatbandDirection flatDirection,
                                            double flatDepth, double bottomDepth) const;
 
+    // The number of lines either wafer chord fill lays across a whole wafer
+    // without flats, as the laser pass fills it; 0 when no line fits or the
+    // fill would be refused for too many lines. Builds no path, so a recipe
+    // can be checked when it is entered.
+    int chordFillLineCount(double diameter, double width, double gap) const;
+
     // Chord fill of the circular segment above chordHeight; count := points.
     PolylineList genLaserDataArc(double diameter, double width, double chordHeight, double gap,
                                  ScanDirection direction, int& count) const;

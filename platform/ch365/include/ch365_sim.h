@@ -5,6 +5,8 @@
 //   ZAZOZAREV_CH365_NO_CARD=1     the card is absent: CH365mOpenDevice fails
 //   ZAZOZAREV_CH365_JOURNAL=path  every call is also appended to that file
 
+#include "CH365DLL.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,12 +28,12 @@ struct Call
     }
 };
 
-std::vector<Call> journal();
-void clearJournal();
-void setCardPresent(bool present);
+CH365_API std::vector<Call> journal();
+CH365_API void clearJournal();
+CH365_API void setCardPresent(bool present);
 // Last byte written to the full 16-bit I/O address (address bits 15 to 8 as
 // last set, 7 to 0 from the write); -1 when never written.
-int outputByte(uint32_t fullAddress);
-std::string describe(const Call& call);
+CH365_API int outputByte(uint32_t fullAddress);
+CH365_API std::string describe(const Call& call);
 
 }

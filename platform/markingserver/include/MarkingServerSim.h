@@ -18,7 +18,13 @@
 #include <utility>
 #include <vector>
 
-class MarkingServerSim
+#if defined(__GNUC__)
+#define MARKINGSERVERSIM_EXPORT __attribute__((visibility("default")))
+#else
+#define MARKINGSERVERSIM_EXPORT
+#endif
+
+class MARKINGSERVERSIM_EXPORT MarkingServerSim
 {
 public:
     struct Call
@@ -56,3 +62,7 @@ public:
     // Polylines of a data-call array: count, x, y, ... repeated, ended by 0.
     static std::vector<Polyline> DecodePolylines(const std::vector<double>& array);
 };
+
+// Registers the server; called by the COM stand-in after loading this library
+// through a registry file.
+extern "C" MARKINGSERVERSIM_EXPORT HRESULT Win32ComRegisterServers();

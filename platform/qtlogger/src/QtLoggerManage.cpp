@@ -36,29 +36,58 @@ std::string oneLine(std::string text)
 
 struct QtLoggerManage::Impl {
     mutable std::mutex mutex;
-    QString dir;
+    QString dir;  // empty: no usable directory yet, entries are held
     std::deque<std::string> pending;
     std::size_t dropped = 0;
     Sink sink;
 
-    QString filePathFor(const QDate &day) const
+    static QString filePathIn(const QString &directory, const QDate &day)
     {
-        return QDir(dir).filePath(day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log"));
+        return QDir(directory).filePath(day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log"));
     }
 
-    // Called with the mutex held.
-    void writeLines(const std::vector<std::string> &lines)
+    QString filePathFor(const QDate &day) const { return filePathIn(dir, day); }
+
+    // Called with the mutex held. True when every line reached the file.
+    static bool writeLines(const QString &directory, const std::vector<std::string> &lines)
     {
-        QFile file(filePathFor(QDate::currentDate()));
+        QFile file(filePathIn(directory, QDate::currentDate()));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-            return;
+            return false;
         std::string block;
         for (const std::string &line : lines) {
             block += line;
             block += '\n';
         }
-        file.write(block.data(), static_cast<qint64>(block.size()));
+        const bool written = file.write(block.data(), static_cast<qint64>(block.size()))
+                             == static_cast<qint64>(block.size());
         file.close();
+        return written && file.error() == QFileDevice::NoError;
+    }
+
+    // Called with the mutex held.
+    void hold(const std::string &line)
+    {
+        pending.push_back(line);
+        if (pending.size() > kMaxPendingLines) {
+            pending.pop_front();
+            ++dropped;
+        }
+    }
+
+    // Writes the held entries into the directory; they stay held when it
+    // cannot take them. Called with the mutex held.
+    bool flushInto(const QString &directory)
+    {
+        std::vector<std::string> lines;
+        if (dropped > 0)
+            lines.push_back("(" + std::to_string(dropped) + " earlier entries dropped before the log directory was set)");
+        lines.insert(lines.end(), pending.begin(), pending.end());
+        if (!writeLines(directory, lines))
+            return false;
+        pending.clear();
+        dropped = 0;
+        return true;
     }
 
     void add(QtLogType type, const std::string &text)
@@ -73,15 +102,11 @@ struct QtLoggerManage::Impl {
                        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
                        .toStdString()
                    + body;
-            if (dir.isEmpty()) {
-                pending.push_back(line);
-                if (pending.size() > kMaxPendingLines) {
-                    pending.pop_front();
-                    ++dropped;
-                }
-            } else {
-                writeLines({line});
-            }
+            // Held first and written with whatever is still held, so that a
+            // line the file could not take is written, in order, with the next.
+            hold(line);
+            if (!dir.isEmpty())
+                flushInto(dir);
             toCall = sink;
         }
         if (toCall)
@@ -96,19 +121,17 @@ QtLoggerManage::~QtLoggerManage() = default;
 void QtLoggerManage::InitLogger(const std::string &dir)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    d->dir = QString::fromStdString(dir);
-    if (d->dir.isEmpty())
+    const QString directory = QString::fromStdString(dir);
+    if (directory.isEmpty()) {
+        d->dir.clear();
         return;
-    QDir().mkpath(d->dir);
-    if (d->pending.empty())
+    }
+    // A directory that cannot be made, or whose file cannot be opened, is not
+    // taken: the entries keep going where they went, held in memory until a
+    // usable directory is given.
+    if (!QDir().mkpath(directory) || !d->flushInto(directory))
         return;
-    std::vector<std::string> lines;
-    if (d->dropped > 0)
-        lines.push_back("(" + std::to_string(d->dropped) + " earlier entries dropped before the log directory was set)");
-    lines.insert(lines.end(), d->pending.begin(), d->pending.end());
-    d->writeLines(lines);
-    d->pending.clear();
-    d->dropped = 0;
+    d->dir = directory;
 }
 
 void QtLoggerManage::AddLog(QtLogType type, const std::string &text)

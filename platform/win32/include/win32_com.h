@@ -12,11 +12,18 @@
 // and its exported Win32ComRegisterServers(), which registers its classes, is
 // called once.
 //
-// The runtime's shared state sits in inline functions: every shared library
-// that carries a copy of this code then still sees one registry and one count.
+// Like the system's COM libraries, the runtime is one shared library of the
+// process (Win32Com): every library that creates or serves COM objects sees
+// one registry of servers and one count of initialised threads.
 #pragma once
 
 #include "win32_types.h"
+
+#if defined(__GNUC__)
+#define WIN32COM_API __attribute__((visibility("default")))
+#else
+#define WIN32COM_API
+#endif
 
 typedef LONG HRESULT;
 typedef unsigned short USHORT;
@@ -104,21 +111,21 @@ struct IDispatch : public IUnknown
 
 // COM use of the calling thread; S_FALSE when it was initialised already.
 // Every successful call needs its CoUninitialize.
-HRESULT CoInitialize(LPVOID reserved);
-HRESULT CoInitializeEx(LPVOID reserved, DWORD coInit);
-void CoUninitialize();
+WIN32COM_API HRESULT CoInitialize(LPVOID reserved);
+WIN32COM_API HRESULT CoInitializeEx(LPVOID reserved, DWORD coInit);
+WIN32COM_API void CoUninitialize();
 
 // CO_E_CLASSSTRING for an unknown ProgID.
-HRESULT CLSIDFromProgID(LPCOLESTR progId, LPCLSID clsid);
+WIN32COM_API HRESULT CLSIDFromProgID(LPCOLESTR progId, LPCLSID clsid);
 
 // CO_E_NOTINITIALIZED on a thread that has not initialised COM,
 // REGDB_E_CLASSNOTREG for an unknown class or one that is not in process.
-HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* object);
+WIN32COM_API HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* object);
 
 // Creates one object of a class and returns the asked interface with one reference.
 typedef HRESULT (*Win32ComFactory)(REFIID iid, void** object);
-HRESULT Win32ComRegisterServer(LPCOLESTR progId, REFCLSID clsid, Win32ComFactory factory);
-HRESULT Win32ComUnregisterServer(LPCOLESTR progId);
+WIN32COM_API HRESULT Win32ComRegisterServer(LPCOLESTR progId, REFCLSID clsid, Win32ComFactory factory);
+WIN32COM_API HRESULT Win32ComUnregisterServer(LPCOLESTR progId);
 
 // Automation arrays. The stand-in handles one-dimensional arrays of fixed-size
 // elements (VT_UI1, VT_I2, VT_I4, VT_R4, VT_R8).
@@ -150,18 +157,18 @@ struct SAFEARRAY
 typedef SAFEARRAY* LPSAFEARRAY;
 
 // Zero-filled; null for an unsupported type or dimension count.
-SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT dims, SAFEARRAYBOUND* bounds);
-HRESULT SafeArrayDestroy(SAFEARRAY* array);
-HRESULT SafeArrayPutElement(SAFEARRAY* array, LONG* indices, void* value);
-HRESULT SafeArrayGetElement(SAFEARRAY* array, LONG* indices, void* value);
-HRESULT SafeArrayGetLBound(SAFEARRAY* array, UINT dim, LONG* bound);
-HRESULT SafeArrayGetUBound(SAFEARRAY* array, UINT dim, LONG* bound);
-HRESULT SafeArrayGetVartype(SAFEARRAY* array, VARTYPE* vt);
-UINT SafeArrayGetDim(SAFEARRAY* array);
-HRESULT SafeArrayAccessData(SAFEARRAY* array, void** data);
-HRESULT SafeArrayUnaccessData(SAFEARRAY* array);
+WIN32COM_API SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT dims, SAFEARRAYBOUND* bounds);
+WIN32COM_API HRESULT SafeArrayDestroy(SAFEARRAY* array);
+WIN32COM_API HRESULT SafeArrayPutElement(SAFEARRAY* array, LONG* indices, void* value);
+WIN32COM_API HRESULT SafeArrayGetElement(SAFEARRAY* array, LONG* indices, void* value);
+WIN32COM_API HRESULT SafeArrayGetLBound(SAFEARRAY* array, UINT dim, LONG* bound);
+WIN32COM_API HRESULT SafeArrayGetUBound(SAFEARRAY* array, UINT dim, LONG* bound);
+WIN32COM_API HRESULT SafeArrayGetVartype(SAFEARRAY* array, VARTYPE* vt);
+WIN32COM_API UINT SafeArrayGetDim(SAFEARRAY* array);
+WIN32COM_API HRESULT SafeArrayAccessData(SAFEARRAY* array, void** data);
+WIN32COM_API HRESULT SafeArrayUnaccessData(SAFEARRAY* array);
 
 // Arrays created and not yet destroyed in this process, for leak checks.
-long Win32ComLiveSafeArrays();
+WIN32COM_API long Win32ComLiveSafeArrays();
 // Threads whose CoInitialize calls are not all balanced yet, for leak checks.
-long Win32ComInitialisedThreads();
+WIN32COM_API long Win32ComInitialisedThreads();

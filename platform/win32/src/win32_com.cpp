@@ -13,8 +13,6 @@
 #include <thread>
 #include <vector>
 
-// External linkage on purpose (see the header): the static objects of these
-// inline functions are unified across every library holding this code.
 namespace win32com_detail {
 
 struct Server

@@ -60,7 +60,6 @@ constexpr int kFirstProgramRange = 1;
 const char kTransferLogName[] = "TransferWafer : ";
 const char kTransferArrow[] = " -> ";
 const char kTransferSlot[] = " Slot: ";
-const char kGetSendCmdFailed[] = "GetSendCmd Failed";
 
 constexpr int kHeldTimeout = -1;
 constexpr int kReplyTimeout = -2; // the engine's reply time-out

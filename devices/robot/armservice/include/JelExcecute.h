@@ -24,7 +24,8 @@ public:
 
     // One command exchange; true exactly when it succeeded. The record comes
     // back with its command text, wait mode and time-out filled and with the
-    // reply and error texts the exchange left.
+    // reply and error texts the exchange left. A record whose command text
+    // is empty after the table is refused unsent with "GetSendCmd Failed".
     bool SendRobotCmd(CRobotCmdInfo &info);
 
     // Notification target of the port's watch thread.

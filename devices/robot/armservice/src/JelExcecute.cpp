@@ -100,6 +100,10 @@ bool JelExcecute::SendRobotCmd(CRobotCmdInfo &info)
     RobotLineExchange(m_comm, m_received, m_waferExist, kFinderQueryPauseMs).DiscardPending();
     m_received = false;
     RobotJel_GetSendCmd(info);
+    if (info.command.empty()) {
+        info.error = kGetSendCmdFailed;
+        return false;
+    }
     return RobotJel_SendCmdToRobotExt(info) == eGlobalSuccess;
 }
 

@@ -1,9 +1,9 @@
-#include "ProgramDir.h"
+#include "ExecutableDir.h"
 
 #include <climits>
 #include <unistd.h>
 
-std::string ProgramDir::Path()
+std::string ExecutableDir::Path()
 {
     char buf[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);

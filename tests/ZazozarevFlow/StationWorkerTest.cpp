@@ -3,6 +3,7 @@
 // ends well, and a worker that is destroyed while idle.
 #include "CassToPlatFormThread.h"
 #include "CleaningWorkThread.h"
+#include "CycleTestSupport.h"
 #include "GlobalDataCenter.h"
 #include "GlobalObjCenter.h"
 #include "HubTestSupport.h"
@@ -16,50 +17,20 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
+using cycletest::SetWorkList;
+using cycletest::States;
+using cycletest::Waiting;
 
 namespace {
 
 constexpr std::chrono::milliseconds kShortPoll{10};
-
-WaferAttr Waiting(int slot)
-{
-    return WaferAttr{slot, POS_NOT_SET, WAFER_KIND_BARE, WAFER_STATE_WAIT};
-}
-
-void SetWorkList(const std::vector<WaferAttr> &wafers)
-{
-    GlobalDataCenter *data = GlobalDataCenter::getInstance();
-    std::lock_guard<std::mutex> lock(data->m_waferListMutex);
-    data->m_waferList = wafers;
-}
-
-std::vector<int> States()
-{
-    GlobalDataCenter *data = GlobalDataCenter::getInstance();
-    std::lock_guard<std::mutex> lock(data->m_waferListMutex);
-    std::vector<int> states;
-    for (const WaferAttr &wafer : data->m_waferList)
-        states.push_back(wafer.runState);
-    return states;
-}
-
-template <typename Predicate>
-bool WaitFor(Predicate done, std::chrono::milliseconds limit = 5000ms)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
 
 // Every log line of the hub's logger while it lives.
 class LogLines
@@ -130,7 +101,7 @@ TEST(StationWorker, FailedStationDisablesTheRunEndsTheThreadAndKeepsTheRobotBusy
     // The machine was never initialised: the laser table cannot move.
     worker.StartWork();
     EXPECT_TRUE(data->IsRobotBusy());
-    ASSERT_TRUE(WaitFor([&worker] { return worker.IsThreadEnded(); }));
+    ASSERT_TRUE(cycletest::PumpUntil([&worker] { return worker.IsThreadEnded(); }, 5000ms));
     const std::string out = testing::internal::GetCapturedStdout();
 
     EXPECT_FALSE(data->m_isRunEnable);
@@ -173,8 +144,8 @@ TEST(StationWorker, CleaningStationStillRunsAfterTheRunWasDisabledAndEndsWell)
     worker.StartWork();
     // The cleaner does not use the robot.
     EXPECT_FALSE(data->IsRobotBusy());
-    ASSERT_TRUE(WaitFor([&] { return ends == 1; }));
-    ASSERT_TRUE(WaitFor([&worker] { return !worker.GetStartFlag(); }));
+    ASSERT_TRUE(cycletest::PumpUntil([&] { return ends == 1; }, 5000ms));
+    ASSERT_TRUE(cycletest::PumpUntil([&worker] { return !worker.GetStartFlag(); }, 5000ms));
     std::this_thread::sleep_for(5 * kShortPoll);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "----start CleaningWork\n----end CleaningWork\n");
@@ -183,7 +154,7 @@ TEST(StationWorker, CleaningStationStillRunsAfterTheRunWasDisabledAndEndsWell)
 
     // Triggered again, it runs again.
     worker.StartWork();
-    ASSERT_TRUE(WaitFor([&] { return ends == 2; }));
+    ASSERT_TRUE(cycletest::PumpUntil([&] { return ends == 2; }, 5000ms));
 }
 
 TEST(StationWorker, IdleWorkerEndsAtOnceWhenDestroyed)
@@ -196,4 +167,20 @@ TEST(StationWorker, IdleWorkerEndsAtOnceWhenDestroyed)
     const auto before = std::chrono::steady_clock::now();
     worker.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms);
+}
+
+TEST(StationWorker, AWorkerStoppedBeforeItPicksUpItsTriggerRunsNothing)
+{
+    hubtest::ProgramHome home;
+    LogLines log;
+    GlobalDataCenter *data = GlobalDataCenter::getInstance();
+    SetWorkList({WaferAttr{4, POS_NOT_SET, WAFER_KIND_BARE, WAFER_STATE_PT_TO_SAPARATE}});
+    auto worker = std::make_unique<PlatformToSapatateThread>();
+    worker->StartThread();
+    std::this_thread::sleep_for(50ms);
+    // Triggered within its one-second pause, then destroyed at once.
+    worker->StartWork();
+    worker.reset();
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(data->m_isRunEnable);
 }

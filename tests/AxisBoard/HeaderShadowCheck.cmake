@@ -1,0 +1,18 @@
+cmake_minimum_required(VERSION 3.16)
+# Fails when a header directly in PUBLIC_DIR has the name of a header in
+# CORE_DIR.
+file(GLOB _public RELATIVE ${PUBLIC_DIR} ${PUBLIC_DIR}/*.h)
+file(GLOB _core RELATIVE ${CORE_DIR} ${CORE_DIR}/*.h)
+if(NOT _public OR NOT _core)
+  message(FATAL_ERROR "no headers found in ${PUBLIC_DIR} or ${CORE_DIR}")
+endif()
+set(_clashes "")
+foreach(header IN LISTS _public)
+  if(header IN_LIST _core)
+    list(APPEND _clashes ${header})
+  endif()
+endforeach()
+if(_clashes)
+  message(FATAL_ERROR "headers of both ${PUBLIC_DIR} and ${CORE_DIR}: ${_clashes}")
+endif()
+message(STATUS "${PUBLIC_DIR}: no header shadows one of ${CORE_DIR}")

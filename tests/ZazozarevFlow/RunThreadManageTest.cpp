@@ -1,0 +1,140 @@
+// The run manager without a machine behind it: the interlock of the run,
+// the wait for the robot, a hand-over that stands still, the end of a run.
+#include "CycleTestSupport.h"
+#include "GlobalDataCenter.h"
+#include "HubTestSupport.h"
+#include "MachineActionLock.h"
+#include "RunThreadManage.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+using namespace std::chrono_literals;
+using cycletest::SetWorkList;
+using cycletest::States;
+using cycletest::Waiting;
+
+namespace {
+
+WaferAttr InState(int slot, int state)
+{
+    return WaferAttr{slot, POS_NOT_SET, WAFER_KIND_BARE, state};
+}
+
+}  // namespace
+
+TEST(RunThreadManage, StartTakesTheCycleInterlockAndLetsTheFirstWaferIn)
+{
+    hubtest::ProgramHome home;
+    GlobalDataCenter *data = GlobalDataCenter::getInstance();
+    RunThreadManage run;
+
+    // Nothing waits: nothing starts and the interlock stays free.
+    SetWorkList({InState(1, WAFER_STATE_DONE)});
+    EXPECT_FALSE(run.StartRun());
+    EXPECT_FALSE(MachineActionLock::IsHeld());
+    EXPECT_FALSE(data->IsRobotBusy());
+
+    // Another action holds the interlock: refused, the list untouched.
+    SetWorkList({Waiting(2), Waiting(6)});
+    ASSERT_TRUE(MachineActionLock::TryTake());
+    EXPECT_FALSE(run.StartRun());
+    EXPECT_EQ(States(), (std::vector<int>{WAFER_STATE_WAIT, WAFER_STATE_WAIT}));
+    MachineActionLock::Release();
+
+    EXPECT_TRUE(run.StartRun());
+    EXPECT_EQ(States(), (std::vector<int>{WAFER_STATE_CASS_TO_PT, WAFER_STATE_WAIT}));
+    EXPECT_TRUE(MachineActionLock::IsHeld());
+    EXPECT_TRUE(data->m_isCycleRunning);
+    EXPECT_TRUE(data->IsRobotBusy());
+    // A second start while the run holds the interlock.
+    EXPECT_FALSE(run.StartRun());
+    EXPECT_FALSE(MachineActionLock::TryTake());
+}
+
+TEST(RunThreadManage, RobotWaitChecksItsTimesThenGivesUp)
+{
+    hubtest::ProgramHome home;
+    GlobalDataCenter *data = GlobalDataCenter::getInstance();
+    constexpr std::chrono::milliseconds kPeriod{1};
+    RunThreadManage run(nullptr, StationWorker::kPollPeriod, kPeriod);
+
+    EXPECT_TRUE(run.WaitRobotFree());
+    data->SetRobotBusy(true);
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_FALSE(run.WaitRobotFree());
+    EXPECT_GE(std::chrono::steady_clock::now() - before, WAIT_ROBOT_FREE_TIMES * kPeriod);
+}
+
+TEST(RunThreadManage, AHandOverStandsStillWhileTheRobotStaysBusy)
+{
+    hubtest::ProgramHome home;
+    GlobalDataCenter *data = GlobalDataCenter::getInstance();
+    RunThreadManage run(nullptr, StationWorker::kPollPeriod, 1ms);
+    SetWorkList({InState(3, WAFER_STATE_PT_WORK), Waiting(4)});
+
+    data->SetRobotBusy(true);
+    run.slot_recvPlatformWorkEnd();
+    EXPECT_EQ(States(), (std::vector<int>{WAFER_STATE_PT_WORK, WAFER_STATE_WAIT}));
+    EXPECT_FALSE(run.m_platformToSapatateThread.GetStartFlag());
+
+    data->SetRobotBusy(false);
+    run.slot_recvPlatformWorkEnd();
+    EXPECT_EQ(States(), (std::vector<int>{WAFER_STATE_PT_TO_SAPARATE, WAFER_STATE_WAIT}));
+    EXPECT_TRUE(run.m_platformToSapatateThread.GetStartFlag());
+    EXPECT_TRUE(data->IsRobotBusy());
+}
+
+TEST(RunThreadManage, TheEndOfTheSeparationLetsTheNextWaferInOnlyWhenOneWaits)
+{
+    hubtest::ProgramHome home;
+    home.MakeDatabase();
+    GlobalDataCenter *data = GlobalDataCenter::getInstance();
+    RunThreadManage run(nullptr, StationWorker::kPollPeriod, 1ms);
+
+    SetWorkList({InState(3, WAFER_STATE_SAPARATE_WORK)});
+    run.slot_recvSaparateWorkEnd();
+    EXPECT_EQ(States(), (std::vector<int>{WAFER_STATE_SAPARATE_TO_CLEAN}));
+    EXPECT_TRUE(run.m_saparateToCleanThread.GetStartFlag());
+    EXPECT_FALSE(run.m_cassToPlatFormThread.GetStartFlag());
+
+    // The next wafer needs the robot too: it waits until the robot is free.
+    SetWorkList({InState(3, WAFER_STATE_RETURN_CASS), Waiting(4)});
+    data->SetRobotBusy(false);
+    EXPECT_TRUE(run.TryStartNextWafer());
+    EXPECT_EQ(States(), (std::vector<int>{WAFER_STATE_RETURN_CASS, WAFER_STATE_CASS_TO_PT}));
+    EXPECT_TRUE(run.m_cassToPlatFormThread.GetStartFlag());
+}
+
+TEST(RunThreadManage, TheLastWaferBackInItsSlotEndsTheRun)
+{
+    hubtest::ProgramHome home;
+    GlobalDataCenter *data = GlobalDataCenter::getInstance();
+    RunThreadManage run;
+    ASSERT_TRUE(MachineActionLock::TryTakeForCycle());
+
+    SetWorkList({InState(1, WAFER_STATE_RETURN_CASS), InState(2, WAFER_STATE_SAPARATE_WORK)});
+    run.slot_recvReturnCassEnd();
+    EXPECT_EQ(States(), (std::vector<int>{WAFER_STATE_DONE, WAFER_STATE_SAPARATE_WORK}));
+    EXPECT_TRUE(data->m_isCycleRunning);
+
+    SetWorkList({InState(1, WAFER_STATE_DONE), InState(2, WAFER_STATE_RETURN_CASS)});
+    run.slot_recvReturnCassEnd();
+    EXPECT_EQ(States(), (std::vector<int>{WAFER_STATE_DONE, WAFER_STATE_DONE}));
+    EXPECT_FALSE(data->m_isCycleRunning);
+    EXPECT_FALSE(MachineActionLock::IsHeld());
+}
+
+TEST(RunThreadManage, DestroyingTheManagerEndsEveryWorkerAtOnce)
+{
+    hubtest::ProgramHome home;
+    // The specified one-second polls.
+    auto run = std::make_unique<RunThreadManage>();
+    cycletest::PumpFor(50ms);
+    const auto before = std::chrono::steady_clock::now();
+    run.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms);
+}
