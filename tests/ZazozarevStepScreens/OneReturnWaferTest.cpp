@@ -88,23 +88,20 @@ void ExpectBox(const Outcome &outcome, const char *text)
     EXPECT_FALSE(GlobalFuncCenter::getInstance()->RunTip()->isVisible());
 }
 
-class OneKeyReturn : public testing::Test
+class OneKeyReturnPage : public MachineTest
 {
 protected:
     void SetUp() override
     {
-        PrepareScreens();
-        rig = std::make_unique<MachineRig>();
-        ASSERT_TRUE(rig->Ready()) << rig->Problems();
+        MachineTest::SetUp();
         rig->Sql(QStringLiteral("DELETE FROM WaferPos;"));
         rig->ClearRecords();
     }
-    std::unique_ptr<MachineRig> rig;
 };
 
 }  // namespace
 
-TEST_F(OneKeyReturn, NoWaferInsideTheMachine)
+TEST_F(OneKeyReturnPage, NoWaferInsideTheMachine)
 {
     OneReturnWafer page;
     const Outcome outcome = PressReturn(page);
@@ -113,7 +110,7 @@ TEST_F(OneKeyReturn, NoWaferInsideTheMachine)
     EXPECT_EQ(TrafficOf(*rig), "robot: $1CS8\n");
 }
 
-TEST_F(OneKeyReturn, AWaferOnTheFinderGoesBackThroughTheAligner)
+TEST_F(OneKeyReturnPage, AWaferOnTheFinderGoesBackThroughTheAligner)
 {
     rig->Robot().SetWaferOnFinder(true);
     OneReturnWafer page;
@@ -127,7 +124,7 @@ TEST_F(OneKeyReturn, AWaferOnTheFinderGoesBackThroughTheAligner)
               "aligner: 1\n");
 }
 
-TEST_F(OneKeyReturn, MoreWafersThanFreeSlots)
+TEST_F(OneKeyReturnPage, MoreWafersThanFreeSlots)
 {
     // The finder, the laser table and the separation table hold a wafer;
     // the return cassette has two free slots (2 and 21).
@@ -154,7 +151,7 @@ TEST_F(OneKeyReturn, MoreWafersThanFreeSlots)
     EXPECT_EQ(rig->Sql(QStringLiteral("SELECT slot, waferPos, cassType FROM WaferPos;")), QStringLiteral("4|7|1"));
 }
 
-TEST_F(OneKeyReturn, AFailingStepEndsTheReturn)
+TEST_F(OneKeyReturnPage, AFailingStepEndsTheReturn)
 {
     rig->Robot().SetWaferOnFinder(true);
     rig->Robot().SetErrorFor("$1G15");
@@ -172,7 +169,7 @@ TEST_F(OneKeyReturn, AFailingStepEndsTheReturn)
 // Every outcome's text, through the page's own signal, sent from another
 // thread as the return's worker sends it. "No free slot" cannot come from
 // the simulated machine: the robot library's map always has two free slots.
-TEST_F(OneKeyReturn, EachResultShowsItsTextAndOtherValuesShowNothing)
+TEST_F(OneKeyReturnPage, EachResultShowsItsTextAndOtherValuesShowNothing)
 {
     OneReturnWafer page;
     struct Row {
@@ -207,13 +204,11 @@ TEST_F(OneKeyReturn, EachResultShowsItsTextAndOtherValuesShowNothing)
     EXPECT_EQ(TrafficOf(*rig), "");
 }
 
-TEST_F(OneKeyReturn, APressWhileAnotherActionRunsStartsNothing)
+TEST_F(OneKeyReturnPage, APressWhileAnotherActionRunsStartsNothing)
 {
     rig->Robot().SetWaferOnFinder(true);
     OneReturnWafer page;
-    for (bool cycle : {false, true}) {
-        SCOPED_TRACE(cycle ? "cycle" : "manual action");
-        ASSERT_TRUE(cycle ? MachineActionLock::TryTakeForCycle() : MachineActionLock::TryTake());
+    WhileTheMachineIsHeld([&] {
         BoxWatcher watcher;
         TipRecorder tip;
         Button(&page, "pushButton_returnWafer")->click();
@@ -221,11 +216,7 @@ TEST_F(OneKeyReturn, APressWhileAnotherActionRunsStartsNothing)
         EXPECT_TRUE(tip.seen.isEmpty());
         EXPECT_EQ(watcher.boxes, 0);
         EXPECT_EQ(TrafficOf(*rig), "");
-        if (cycle)
-            MachineActionLock::ReleaseCycle();
-        else
-            MachineActionLock::Release();
-    }
+    });
     // A second press while the first return runs.
     rig->Robot().SetMotionTimeMs(500);
     BoxWatcher watcher;

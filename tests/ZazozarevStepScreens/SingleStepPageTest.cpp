@@ -119,17 +119,7 @@ QString RecipeFile(double laserPower)
         .arg(laserPower);
 }
 
-class SingleStepPage : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        PrepareScreens();
-        rig = std::make_unique<MachineRig>();
-        ASSERT_TRUE(rig->Ready()) << rig->Problems();
-    }
-    std::unique_ptr<MachineRig> rig;
-};
+using SingleStepPage = MachineTest;
 
 }  // namespace
 
@@ -370,16 +360,10 @@ TEST_F(SingleStepPage, AScanWhileAnotherActionRunsStartsNothing)
 {
     CassMappingUI cass;
     cass.InitCassMapping();
-    for (bool cycle : {false, true}) {
-        SCOPED_TRACE(cycle ? "cycle" : "manual action");
-        ASSERT_TRUE(cycle ? MachineActionLock::TryTakeForCycle() : MachineActionLock::TryTake());
+    WhileTheMachineIsHeld([&] {
         Button(&cass, "pushButton_cassMapping")->click();
         EXPECT_TRUE(EnabledLayers(&cass).empty());
-        if (cycle)
-            MachineActionLock::ReleaseCycle();
-        else
-            MachineActionLock::Release();
-    }
+    });
     EXPECT_FALSE(MachineActionLock::IsHeld());
     Button(&cass, "pushButton_cassMapping")->click();
     EXPECT_EQ(EnabledLayers(&cass), AllBut({2, 21}));
@@ -510,8 +494,9 @@ TEST_F(SingleStepPage, PicturesOfEveryPage)
     for (const Shot &shot : shots) {
         SCOPED_TRACE(shot.name);
         ASSERT_TRUE(shot.page);
-        if (shot.pressed)
+        if (shot.pressed) {
             EXPECT_EQ(PressAndWait(Button(shot.page, shot.pressed)), TipFlash());
+        }
         // Taken out of the stack to be seen at the size of its form.
         auto *stack = page.findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
         stack->removeWidget(shot.page);
@@ -592,8 +577,9 @@ TEST(SingleStepForms, ButtonsCarryTheirCaptionsFontsAndSizes)
         const QString name = QString::fromLatin1(form.page->metaObject()->className());
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(form.page->objectName(), name);
-        if (form.page != &host)
+        if (form.page != &host) {
             EXPECT_EQ(form.page->windowTitle(), name);
+        }
         int pictures = 0;
         for (QLabel *label : form.page->findChildren<QLabel *>()) {
             if (!label->pixmap(Qt::ReturnByValue).isNull())
@@ -601,8 +587,9 @@ TEST(SingleStepForms, ButtonsCarryTheirCaptionsFontsAndSizes)
         }
         EXPECT_EQ(pictures, form.pictures);
         // The stack has laid the pages out; a fresh form has its own size.
-        if (form.page == &host)
+        if (form.page == &host) {
             EXPECT_EQ(form.page->size(), form.size);
+        }
         for (const Row &row : form.buttons) {
             SCOPED_TRACE(row.object);
             auto *button = form.page->findChild<QPushButton *>(QString::fromLatin1(row.object));
@@ -610,10 +597,8 @@ TEST(SingleStepForms, ButtonsCarryTheirCaptionsFontsAndSizes)
             EXPECT_EQ(button->text(), S(row.caption));
             EXPECT_EQ(button->minimumHeight(), row.minHeight);
             EXPECT_TRUE(button->font().bold());
-            if (row.pointSize > 0)
-                EXPECT_EQ(button->font().pointSize(), row.pointSize);
-            else
-                EXPECT_EQ(button->font().pointSize(), QApplication::font().pointSize());
+            const int pointSize = row.pointSize > 0 ? row.pointSize : QApplication::font().pointSize();
+            EXPECT_EQ(button->font().pointSize(), pointSize);
         }
     }
     // The pages built on their own have the sizes of their forms.

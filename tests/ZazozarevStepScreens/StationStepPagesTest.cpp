@@ -86,17 +86,7 @@ std::vector<StepRow> EveryButton(const PageSteps &page, int kind, int layer, con
     return rows;
 }
 
-class StepPages : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        PrepareScreens();
-        rig = std::make_unique<MachineRig>();
-        ASSERT_TRUE(rig->Ready()) << rig->Problems();
-    }
-    std::unique_ptr<MachineRig> rig;
-};
+using StepPages = MachineTest;
 
 }  // namespace
 
@@ -440,9 +430,7 @@ TEST_F(StepPages, APressWhileAnotherActionRunsStartsNothingAndKeepsTheHighlight)
     EXPECT_EQ(PressAndWait(Button(&cassToPt, "pushButton_doAlign")), TipFlash());
 
     // Any other holder of the machine: a manual action, then the cycle.
-    for (bool cycle : {false, true}) {
-        SCOPED_TRACE(cycle ? "cycle" : "manual action");
-        ASSERT_TRUE(cycle ? MachineActionLock::TryTakeForCycle() : MachineActionLock::TryTake());
+    WhileTheMachineIsHeld([&] {
         rig->ClearRecords();
         TipRecorder tip;
         Button(&cassToPt, "pushButton_cassToJel")->click();
@@ -454,11 +442,7 @@ TEST_F(StepPages, APressWhileAnotherActionRunsStartsNothingAndKeepsTheHighlight)
         EXPECT_EQ(cassToPt.ActionType(), 3);
         EXPECT_TRUE(NoneStyled(&ptToSaparate, kPtToSaparateSteps));
         EXPECT_EQ(ptToSaparate.ActionType(), -1);
-        if (cycle)
-            MachineActionLock::ReleaseCycle();
-        else
-            MachineActionLock::Release();
-    }
+    });
 
     // A step still under way: the robot takes its time over the move.
     rig->Robot().SetMotionTimeMs(800);

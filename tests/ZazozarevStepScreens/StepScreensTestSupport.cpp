@@ -54,6 +54,34 @@ void PrepareScreens()
         qputenv("ZZ_SCREENSHOT_DIR", guitest::ScreenshotDir().toUtf8());
 }
 
+MachineTest::MachineTest() = default;
+MachineTest::~MachineTest() = default;
+
+void MachineTest::SetUp()
+{
+    PrepareScreens();
+    rig = std::make_unique<MachineRig>();
+    ASSERT_TRUE(rig->Ready()) << rig->Problems();
+}
+
+void MachineTest::TearDown()
+{
+    rig.reset();
+}
+
+void WhileTheMachineIsHeld(const std::function<void()> &check)
+{
+    for (bool cycle : {false, true}) {
+        SCOPED_TRACE(cycle ? "held by the cycle" : "held by a manual action");
+        ASSERT_TRUE(cycle ? MachineActionLock::TryTakeForCycle() : MachineActionLock::TryTake());
+        check();
+        if (cycle)
+            MachineActionLock::ReleaseCycle();
+        else
+            MachineActionLock::Release();
+    }
+}
+
 TipRecorder::TipRecorder() : m_tip(GlobalFuncCenter::getInstance()->RunTip())
 {
     m_tip->installEventFilter(this);

@@ -8,6 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +26,22 @@ namespace steptest {
 // Q_INIT_RESOURCE, the application's style sheet and the UI services, once,
 // before the first page is built.
 void PrepareScreens();
+
+// A case on a fresh simulated machine, brought up as the device
+// initialisation does, with the screens prepared.
+class MachineTest : public testing::Test
+{
+protected:
+    MachineTest();
+    ~MachineTest() override;
+    void SetUp() override;
+    void TearDown() override;
+    std::unique_ptr<MachineRig> rig;
+};
+
+// Runs `check` twice while someone else holds the machine: once a manual
+// action, once the automatic cycle; the hold is given back after each.
+void WhileTheMachineIsHeld(const std::function<void()> &check);
 
 // What the run tip went through, in order: "show:<text>" and "hide".
 class TipRecorder : public QObject

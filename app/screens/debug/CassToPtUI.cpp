@@ -4,11 +4,6 @@
 #include "GlobalDefine.h"
 #include "OneStepCommonFunc.h"
 
-namespace {
-// The alignment station hands the wafer back from its own fixed place.
-constexpr int kAlignSlot = 1;
-}  // namespace
-
 CassToPtUI::CassToPtUI(QWidget *parent)
     : StationStepPage(WithKindCheck, parent),
       ui(new Ui::CassToPtUI),

@@ -3,11 +3,6 @@
 
 #include "OneStepCommonFunc.h"
 
-namespace {
-// The alignment station hands the wafer back from its own fixed place.
-constexpr int kAlignSlot = 1;
-}  // namespace
-
 CleanToCassUI::CleanToCassUI(QWidget *parent)
     : StationStepPage(WithKindCheck, parent),
       ui(new Ui::CleanToCassUI),

@@ -45,6 +45,10 @@ protected:
     };
     using StepAction = std::function<void(const StepValues &)>;
 
+    // The slot the take-back from an alignment station names: the station
+    // holds one wafer at its own fixed place, whatever the cassette layer.
+    static constexpr int kAlignSlot = 1;
+
     StationStepPage(KindCheck kindCheck, QWidget *parent);
 
     // The page's action table. Set once by the constructor, before the
