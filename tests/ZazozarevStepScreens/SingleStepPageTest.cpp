@@ -370,6 +370,26 @@ TEST_F(SingleStepPage, AScanWhileAnotherActionRunsStartsNothing)
     EXPECT_FALSE(MachineActionLock::IsHeld());
 }
 
+// A recipe chosen for single steps while the cycle runs does not reach the
+// run: the station commands read the run's recipe until the cycle ends.
+TEST_F(SingleStepPage, ARecipeChosenDuringARunLeavesTheRunsRecipeAlone)
+{
+    rig->HomeDir().WriteFile(QStringLiteral("/recipe/alpha.ini"), RecipeFile(10));
+    CassMappingUI cass;
+    cass.InitCassMapping();
+    auto *combo = cass.findChild<QComboBox *>(QStringLiteral("comboBox"));
+    GlobalDataCenter *data = GlobalDataCenter::getInstance();
+    combo->setCurrentIndex(1);
+    data->m_runRecipe = data->GetCurRecipe();
+    ASSERT_EQ(data->m_runRecipe.PPID, QStringLiteral("Sample"));
+    ASSERT_TRUE(MachineActionLock::TryTakeForCycle());
+    combo->setCurrentIndex(0);
+    EXPECT_EQ(data->GetCurRecipe().PPID, QStringLiteral("alpha"));
+    EXPECT_EQ(data->GetStationRecipe().PPID, QStringLiteral("Sample"));
+    MachineActionLock::ReleaseCycle();
+    EXPECT_EQ(data->GetStationRecipe().PPID, QStringLiteral("alpha"));
+}
+
 TEST_F(SingleStepPage, RecipeChoiceTakesEveryRecipeOfThePpidAndIgnoresOnesNoLongerListed)
 {
     // Two files give the PPID "Dup" (the PPID ends at the first dot).
