@@ -223,12 +223,13 @@ void MainWindowTest::startUpState()
     MainWindowMachine machine;
     QVERIFY2(machine.Ready(), machine.Problems().c_str());
     Zazozarev &window = machine.Window();
-    window.resize(1465, 1120);
+    // As shown maximised on the screen of the run command's Xvfb.
+    window.resize(1920, 1200);
 
     QCOMPARE(window.windowTitle(), QStringLiteral("Zazozarev"));
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("label_2"))->text(), QString::fromUtf8("全自动解键合"));
     QVERIFY(!window.findChild<QLabel *>(QStringLiteral("label"))->pixmap(Qt::ReturnByValue).isNull());
-    QCOMPARE(machine.Pages()->count(), machine.Button("pushButton_OneStepDebug")->isEnabled() ? 6 : 5);
+    QCOMPARE(machine.Pages()->count(), 6);
     QCOMPARE(machine.Pages()->currentWidget(), static_cast<QWidget *>(machine.MainPage()));
     for (const char *name : kPageButtons) {
         QPushButton *button = machine.Button(name);
@@ -267,10 +268,6 @@ void MainWindowTest::pageButtons()
                         {"pushButton_paramConfig", "ParamConfigUI"},   {"pushButton_mainInterface", "MainInterfaceUI"}};
     for (const Row &row : rows) {
         QPushButton *button = machine.Button(row.button);
-        if (!button->isEnabled()) {
-            qWarning("%s: its page is not part of this build", row.button);
-            continue;
-        }
         button->click();
         QCOMPARE(pages->currentWidget()->metaObject()->className(), row.pageClass);
         for (const char *name : kPageButtons)
@@ -290,6 +287,14 @@ void MainWindowTest::pageButtons()
     recipes->click();
     QCOMPARE(table->rowCount(), 2);
     QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Another"));
+
+    // The single-step page resets its labels and reads the cassette sensors
+    // on its press: no card yet, so no wafer kind.
+    machine.Button("pushButton_OneStepDebug")->click();
+    QWidget *steps = pages->currentWidget();
+    QCOMPARE(steps->findChild<QLabel *>(QStringLiteral("label"))->text(), QString::fromUtf8("当前料盒层：-1"));
+    QCOMPARE(steps->findChild<QLabel *>(QStringLiteral("label_3"))->text(), QString::fromUtf8("当前晶圆类型："));
+    QCOMPARE(GlobalDataCenter::getInstance()->m_curWaferType.load(), WAFER_KIND_MISMATCH);
 
     // The parameter page is filled from the configuration on its press.
     machine.Button("pushButton_paramConfig")->click();

@@ -6,16 +6,10 @@
 #include "GugaoUI.h"
 #include "MachineActionLock.h"
 #include "MainInterfaceUI.h"
+#include "OneStepDebugUI.h"
 #include "ParamConfigUI.h"
 #include "RecipeManageUI.h"
 #include "TransformerUI.h"
-
-#if __has_include("OneStepDebugUI.h")
-#include "OneStepDebugUI.h"
-#define ZZ_HAVE_ONE_STEP_PAGE 1
-#else
-#define ZZ_HAVE_ONE_STEP_PAGE 0
-#endif
 
 #include <QFile>
 
@@ -82,18 +76,14 @@ void Zazozarev::InitPages()
 
     m_mainInterfaceUI = new MainInterfaceUI();
     m_recipeManageUI = new RecipeManageUI();
-#if ZZ_HAVE_ONE_STEP_PAGE
     m_oneStepDebugUI = new OneStepDebugUI();
-#endif
     m_gugaoUI = new GugaoUI();
     m_transformerUI = new TransformerUI();
     m_paramConfigUI = new ParamConfigUI();
 
     ui->stackedWidget->addWidget(m_mainInterfaceUI);
     ui->stackedWidget->addWidget(m_recipeManageUI);
-#if ZZ_HAVE_ONE_STEP_PAGE
     ui->stackedWidget->addWidget(m_oneStepDebugUI);
-#endif
     ui->stackedWidget->addWidget(m_gugaoUI);
     ui->stackedWidget->addWidget(m_transformerUI);
     ui->stackedWidget->addWidget(m_paramConfigUI);
@@ -103,12 +93,7 @@ void Zazozarev::InitPages()
 
     connect(ui->pushButton_mainInterface, SIGNAL(clicked()), this, SLOT(slot_setmainInterface()));
     connect(ui->pushButton_recipeManage, SIGNAL(clicked()), this, SLOT(slot_setRecipeManage()));
-#if ZZ_HAVE_ONE_STEP_PAGE
     connect(ui->pushButton_OneStepDebug, SIGNAL(clicked()), this, SLOT(slot_setOneStepDebug()));
-#else
-    // The single-step page is not part of this build.
-    ui->pushButton_OneStepDebug->setEnabled(false);
-#endif
     connect(ui->pushButton_gugao, SIGNAL(clicked()), this, SLOT(slot_setGugao()));
     connect(ui->pushButton_transformer, SIGNAL(clicked()), this, SLOT(slot_transformer()));
     connect(ui->pushButton_paramConfig, SIGNAL(clicked()), this, SLOT(slot_paramConfig()));
@@ -141,11 +126,9 @@ void Zazozarev::slot_setRecipeManage()
 
 void Zazozarev::slot_setOneStepDebug()
 {
-#if ZZ_HAVE_ONE_STEP_PAGE
     m_gugaoUI->StopRefresh();
     m_oneStepDebugUI->InitOneStepDebug();
     ShowPage(m_oneStepDebugUI, ui->pushButton_OneStepDebug);
-#endif
 }
 
 void Zazozarev::slot_setGugao()
