@@ -322,6 +322,13 @@ void MainWindowTest::startChecks()
     rig.Sql(QStringLiteral("INSERT INTO WaferPos VALUES (5, 6, 1);"));
     PressStartAndExpectBox(machine, QString::fromUtf8("设备内部有料，请执行一键退回之后，再开始"));
     rig.Sql(QStringLiteral("DELETE FROM WaferPos;"));
+    {
+        // Another machine action (a single step, a manual move) drives the
+        // devices: the start reads none of them.
+        MachineActionHold step = MachineActionHold::TryTake();
+        QVERIFY(step);
+        PressStartAndExpectBox(machine, QString::fromUtf8("设备运行中，请等待"));
+    }
     PressStartAndExpectBox(machine, QString::fromUtf8("请先完成初始化，再开始"));
     QVERIFY(!rig.HasLogText("cassStatus: 3") && rig.LogTexts("DATA").empty());
 
