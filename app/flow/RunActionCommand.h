@@ -102,8 +102,6 @@ private:
     bool NextSaparateLoad();
     // TakeWafer of the hub's robot with this command's wafer kind.
     bool RobotMove(int station, int slot, bool put);
-    // The four corner cylinders back up with their cups released.
-    bool ReleaseCorners();
 };
 
 #endif  // RUNACTIONCOMMAND_H

@@ -63,6 +63,12 @@ RunThreadManage::~RunThreadManage() = default;
 
 bool RunThreadManage::StartRun()
 {
+    // After a failed station every command is refused until the program
+    // starts again, and the failed worker is gone: the cassette worker may
+    // be among them, and then nothing would ever give the interlock back,
+    // locking the manual pages out too.
+    if (!GlobalDataCenter::getInstance()->m_isRunEnable)
+        return false;
     if (!MachineActionLock::TryTakeForCycle())
         return false;
     // With nothing to let in, no station would ever end the cycle and give

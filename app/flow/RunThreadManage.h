@@ -42,7 +42,8 @@ public:
     // Starts the cycle of the filled work list: takes the machine-action
     // interlock for the cycle and lets the first waiting wafer in. False,
     // and nothing started, while another action or a cycle holds the
-    // interlock or when no wafer waits.
+    // interlock, when no wafer waits, or once a failed station has
+    // disabled the run.
     bool StartRun();
 
     // True as soon as the robot is free; after WAIT_ROBOT_FREE_TIMES checks

@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QBoxLayout>
 #include <QFile>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaMethod>
@@ -196,6 +198,108 @@ TEST_F(GugaoUITest, FormCaptionsFontsAndSizes)
         EXPECT_EQ(field->minimumHeight(), 30) << name.toStdString();
         EXPECT_TRUE(field->text().isEmpty()) << name.toStdString();
     }
+}
+
+namespace {
+
+// The layout that holds the widget itself, searched from `layout` down.
+QLayout *HolderOf(QLayout *layout, QWidget *widget)
+{
+    if (!layout)
+        return nullptr;
+    if (layout->indexOf(widget) >= 0)
+        return layout;
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QLayout *found = HolderOf(layout->itemAt(i)->layout(), widget))
+            return found;
+    }
+    return nullptr;
+}
+
+std::vector<int> Stretches(QBoxLayout *box)
+{
+    std::vector<int> stretches;
+    for (int i = 0; i < box->count(); ++i)
+        stretches.push_back(box->stretch(i));
+    return stretches;
+}
+
+std::vector<int> ColumnStretches(QGridLayout *grid)
+{
+    std::vector<int> stretches;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        stretches.push_back(grid->columnStretch(c));
+    return stretches;
+}
+
+}  // namespace
+
+// The arrangement: two columns 6 : 4, 50 px apart, their groups 30 px apart
+// and stretched 6 : 2 : 2 and 5 : 3 : 2, and the axis grid's rows and columns.
+TEST_F(GugaoUITest, FormArrangement)
+{
+    MakePage();
+    auto *top = qobject_cast<QHBoxLayout *>(m_page->layout());
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->spacing(), 6);
+    EXPECT_EQ(top->contentsMargins(), QMargins(11, 11, 11, 11));
+    ASSERT_EQ(top->count(), 1);
+    auto *columns = qobject_cast<QHBoxLayout *>(top->itemAt(0)->layout());
+    ASSERT_NE(columns, nullptr);
+    EXPECT_EQ(columns->spacing(), 50);
+    EXPECT_EQ(Stretches(columns), (std::vector<int>{6, 4}));
+    auto *left = qobject_cast<QVBoxLayout *>(columns->itemAt(0)->layout());
+    auto *right = qobject_cast<QVBoxLayout *>(columns->itemAt(1)->layout());
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(left->spacing(), 30);
+    EXPECT_EQ(Stretches(left), (std::vector<int>{6, 2, 2}));
+    EXPECT_EQ(right->spacing(), 30);
+    EXPECT_EQ(Stretches(right), (std::vector<int>{5, 3, 2}));
+
+    auto *axisGrid = qobject_cast<QGridLayout *>(HolderOf(top, Button("pushButton_xAbs")));
+    ASSERT_NE(axisGrid, nullptr);
+    EXPECT_EQ(ColumnStretches(axisGrid), (std::vector<int>{4, 3, 1, 1, 1}));
+    const char *captions[] = {"label_3", "label_4", "label_5", "label_11", "label_36",
+                              "label_12", "label_13", "label_14", "label_15"};
+    const char *fields[] = {"lineEdit", "lineEdit_2", "lineEdit_3", "lineEdit_7", "lineEdit_17",
+                            "lineEdit_8", "lineEdit_9", "lineEdit_10", "lineEdit_11"};
+    const char *stems[] = {"x", "y", "z", "regular", "pushPin", "SaparateY", "SaparateZ", "paperZ", "glassZ"};
+    for (int row = 0; row < 9; ++row) {
+        const QString stem = QStringLiteral("pushButton_") + QString::fromLatin1(stems[row]);
+        QWidget *cells[] = {m_page->findChild<QLabel *>(QString::fromLatin1(captions[row])),
+                            Field(fields[row]),
+                            m_page->findChild<QPushButton *>(stem + QStringLiteral("Abs")),
+                            m_page->findChild<QPushButton *>(stem + QStringLiteral("Rel")),
+                            m_page->findChild<QPushButton *>(stem + QStringLiteral("Home"))};
+        for (int column = 0; column < 5; ++column) {
+            ASSERT_NE(cells[column], nullptr) << row << "," << column;
+            int r = -1, c = -1, rs = 0, cs = 0;
+            const int index = axisGrid->indexOf(cells[column]);
+            ASSERT_GE(index, 0) << row << "," << column;
+            axisGrid->getItemPosition(index, &r, &c, &rs, &cs);
+            EXPECT_EQ(r, row) << cells[column]->objectName().toStdString();
+            EXPECT_EQ(c, column) << cells[column]->objectName().toStdString();
+        }
+    }
+    // "一键回原" stands beside the grid, in the row below the title.
+    EXPECT_EQ(HolderOf(top, Button("pushButton_allHome"))->indexOf(axisGrid), 0);
+
+    // The laser-table jogs and the alignment jogs share a row 7 : 3.
+    auto *jogRow = qobject_cast<QHBoxLayout *>(left->itemAt(1)->layout());
+    ASSERT_NE(jogRow, nullptr);
+    EXPECT_EQ(Stretches(jogRow), (std::vector<int>{7, 3}));
+    auto *tableJogs = qobject_cast<QGridLayout *>(HolderOf(top, m_page->findChild<QLabel *>(QStringLiteral("label"))));
+    ASSERT_NE(tableJogs, nullptr);
+    EXPECT_EQ(ColumnStretches(tableJogs), (std::vector<int>{7, 3}));
+
+    // The sensor rows stand 30 px apart, the sensor and position groups too.
+    auto *sensors = qobject_cast<QGridLayout *>(HolderOf(top, m_page->findChild<QCheckBox *>(QStringLiteral("checkBox_sensorPaper"))));
+    ASSERT_NE(sensors, nullptr);
+    EXPECT_EQ(sensors->verticalSpacing(), 30);
+    auto *sensorRow = qobject_cast<QHBoxLayout *>(right->itemAt(0)->layout());
+    ASSERT_NE(sensorRow, nullptr);
+    EXPECT_EQ(sensorRow->spacing(), 30);
 }
 
 TEST_F(GugaoUITest, StepBoxesShareOneListWithOneMillimetreSelected)

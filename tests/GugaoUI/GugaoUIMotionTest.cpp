@@ -303,7 +303,8 @@ TEST_F(GugaoUITest, AirValveButtonsWriteTheTableOutputOnceOpened)
 // still shows for about a second.
 TEST_F(GugaoUITest, BeforeInitialisationNothingReachesTheCard)
 {
-    MakePage(std::chrono::milliseconds(1000));
+    // The page as the main window builds it, holding the tip its full second.
+    m_page = std::make_unique<GugaoUI>();
     ASSERT_EQ(GlobalObjCenter::getInstance()->m_gugaoCardManage.GetDriver(), nullptr);
     Button("pushButton_PtOpenFas")->click();
     Button("pushButton_PtCloseFas")->click();

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -305,14 +306,23 @@ TEST(StationRecipe, DuringTheCycleTheCommandsReadTheRunsRecipe)
     data->m_runRecipe = data->GetCurRecipe();
     data->m_runRecipe.cameraModuleID = QStringLiteral("77");
     data->m_runRecipe.glassThickness = 1.0;
+    // Below the idle force of 120: the run's pull stops at its first pass.
+    data->m_runRecipe.forceThreshold = 100;
+    data->m_runRecipe.saparateTFMoveDis = 5.0;
     rig.Vision().setFoundPosition(0.0, 0.0);
 
     struct Row {
         bool cycle;
         const char *request;
         int glassLevel;  // slot 3's level: 50 - 3 x glassThickness
+        bool separated;
+        Pairs pull;      // the pull's moves of the Z axis
+        const char *force;
     };
-    for (const Row &row : {Row{true, "VTFP 77", 47000}, Row{false, "VTFP 1", 47900}}) {
+    for (const Row &row : {Row{true, "VTFP 77", 47000, false, {{AXIS_SAPARATE_Z, 5000}, {AXIS_SAPARATE_Z, 0}},
+                               "FourTFSaparate: , checkPower: 120, m_forceThreshold: 100"},
+                           Row{false, "VTFP 1", 47900, true, {{AXIS_SAPARATE_Z, 20000}},
+                               "FourTFSaparate: , checkPower: 120, m_forceThreshold: 2000"}}) {
         SCOPED_TRACE(row.cycle);
         if (row.cycle)
             ASSERT_TRUE(MachineActionLock::TryTakeForCycle());
@@ -329,5 +339,15 @@ TEST(StationRecipe, DuringTheCycleTheCommandsReadTheRunsRecipe)
         const Pairs targets = AxisTargets();
         ASSERT_GE(targets.size(), 6u);
         EXPECT_EQ(targets[5], std::make_pair(int(AXIS_SAPARATE_GLASS_Z), row.glassLevel));
+
+        // Real time, so that the loop sees the pull under way.
+        gtssim::SetTimeScale(1.0);
+        rig.ClearRecords();
+        RunActionCommand pull = Command(CMD_TOGETHER_SAPARATE, WAFER_KIND_BARE, -1, 3);
+        EXPECT_EQ(pull.ExecuteCommand(), row.separated);
+        gtssim::SetTimeScale(20.0);
+        EXPECT_EQ(AxisTargets(), row.pull);
+        const Lines data = rig.LogTexts("DATA");
+        EXPECT_NE(std::find(data.begin(), data.end(), std::string(row.force)), data.end());
     }
 }

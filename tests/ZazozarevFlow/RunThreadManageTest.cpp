@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -55,6 +56,28 @@ TEST(RunThreadManage, StartTakesTheCycleInterlockAndLetsTheFirstWaferIn)
     EXPECT_FALSE(MachineActionLock::TryTake());
 }
 
+TEST(RunThreadManage, AStartAfterAFailedRunTakesNothing)
+{
+    hubtest::ProgramHome home;
+    GlobalDataCenter *data = GlobalDataCenter::getInstance();
+    RunThreadManage run;
+    // A station failed earlier: every command is refused until the program
+    // starts again, and the cassette worker may be gone, so a start would
+    // hold the interlock with nobody left to give it back.
+    data->m_isRunEnable = false;
+    SetWorkList({Waiting(2), Waiting(6)});
+
+    EXPECT_FALSE(run.StartRun());
+    EXPECT_FALSE(MachineActionLock::IsHeld());
+    EXPECT_FALSE(data->m_isCycleRunning);
+    EXPECT_FALSE(data->IsRobotBusy());
+    EXPECT_EQ(States(), (std::vector<int>{WAFER_STATE_WAIT, WAFER_STATE_WAIT}));
+    EXPECT_FALSE(run.m_cassToPlatFormThread.GetStartFlag());
+    // The manual pages stay usable.
+    EXPECT_TRUE(MachineActionLock::TryTake());
+    MachineActionLock::Release();
+}
+
 TEST(RunThreadManage, RobotWaitChecksItsTimesThenGivesUp)
 {
     hubtest::ProgramHome home;
@@ -66,7 +89,32 @@ TEST(RunThreadManage, RobotWaitChecksItsTimesThenGivesUp)
     data->SetRobotBusy(true);
     const auto before = std::chrono::steady_clock::now();
     EXPECT_FALSE(run.WaitRobotFree());
-    EXPECT_GE(std::chrono::steady_clock::now() - before, WAIT_ROBOT_FREE_TIMES * kPeriod);
+    const auto waited = std::chrono::steady_clock::now() - before;
+    EXPECT_GE(waited, WAIT_ROBOT_FREE_TIMES * kPeriod);
+    // Ten times the checks would take ten times as long; a loaded machine
+    // stretches one-millisecond pauses far less than that.
+    EXPECT_LT(waited, 10 * WAIT_ROBOT_FREE_TIMES * kPeriod);
+}
+
+TEST(RunThreadManage, RobotWaitEndsAsSoonAsTheRobotIsFreed)
+{
+    hubtest::ProgramHome home;
+    GlobalDataCenter *data = GlobalDataCenter::getInstance();
+    constexpr std::chrono::milliseconds kPeriod{10};
+    RunThreadManage run(nullptr, StationWorker::kPollPeriod, kPeriod);
+
+    data->SetRobotBusy(true);
+    std::thread station([data] {
+        std::this_thread::sleep_for(100ms);
+        data->SetRobotBusy(false);
+    });
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_TRUE(run.WaitRobotFree());
+    const auto waited = std::chrono::steady_clock::now() - before;
+    station.join();
+    EXPECT_GE(waited, 100ms);
+    // Well before its 600 checks (6 s here) have run out.
+    EXPECT_LT(waited, 3000ms);
 }
 
 TEST(RunThreadManage, AHandOverStandsStillWhileTheRobotStaysBusy)

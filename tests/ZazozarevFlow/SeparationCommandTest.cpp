@@ -7,6 +7,8 @@
 
 #include "GlobalDataCenter.h"
 #include "GlobalDefine.h"
+#include "GlobalObjCenter.h"
+#include "CMotorDriver.h"
 #include "RunActionCommand.h"
 #include "SimCylinderBus.h"
 #include "SimRobot.h"
@@ -253,6 +255,42 @@ TEST(SeparationCommand, APullThatCannotStartOrStopsShortEndsAsNotSeparated)
     EXPECT_LE(positions.back(), 30000);
     EXPECT_EQ(AxisTargets(), Pairs({{AXIS_SAPARATE_Z, 35000}, {AXIS_SAPARATE_Z, 0}}));
     EXPECT_EQ(OutputWrites().back(), std::make_pair(int(DO_CORNER_VACUUM_4), 0));
+}
+
+TEST(SeparationCommand, APullThatStandsWithinOnePulseOfItsTargetHasSeparated)
+{
+    MachineRig rig;
+    ASSERT_TRUE(rig.Ready()) << rig.Problems();
+    // A Z axis of 300 pulses per mm cannot stand on 10.001 mm: the card
+    // goes to pulse 3000 (10.0 mm), 10000 um against a target of 10001 um,
+    // so only the stopped axis ends the watch.
+    for (MotorAttr &record : *GlobalObjCenter::getInstance()->m_gugaoCardManage.GetDriver()->m_motorList) {
+        if (record.AxisId() == AXIS_SAPARATE_Z)
+            record.PulseTo1mm(300);
+    }
+    UseRecipe(10.001, 2000);
+
+    const auto start = std::chrono::steady_clock::now();
+    RunActionCommand pull = Command(CMD_TOGETHER_SAPARATE, WAFER_KIND_BARE, -1, 3);
+    EXPECT_TRUE(pull.ExecuteCommand());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_EQ(AxisTargets(), Pairs({{AXIS_SAPARATE_Z, 3000}}));
+    EXPECT_TRUE(gtssim::JournalOf("GTN_Stop").empty());
+    // The head keeps the glass: cups on, cylinders down.
+    EXPECT_EQ(OutputWrites(), kCornersOn);
+    EXPECT_EQ(ModbusMoveTargets(rig.Cylinders()), std::vector<int>(4, kCornerStroke));
+    const std::vector<int> positions = PullPositions(rig);
+    ASSERT_FALSE(positions.empty());
+    // The last pass may have read the axis just before it stood.
+    EXPECT_GT(positions.back(), 9900);
+    EXPECT_LE(positions.back(), 10000);
+    for (const std::string &text : rig.LogTexts("DATA")) {
+        if (text.find(", iZAxisCurPos: ") != std::string::npos) {
+            EXPECT_NE(text.find(", iZAxisTargetPos: 10001"), std::string::npos) << text;
+        }
+    }
+    EXPECT_EQ(rig.LogTexts("INFO"),
+              Lines({ExecuteLine(3, WAFER_KIND_BARE, POS_NOT_SET, CMD_TOGETHER_SAPARATE, true)}));
 }
 
 TEST(SeparationCommand, GlassIsCarriedAndPutOnlyWhileTheCupsHoldIt)

@@ -279,3 +279,27 @@ TEST(StationCommand, BeforeTheFirstInitialisationCommandsFailWithoutTouchingTheC
     EXPECT_EQ(rig.Cylinders().ReceivedCount(), 0u);
     EXPECT_TRUE(rig.Robot().Commands().empty());
 }
+
+TEST(StationCommand, ACopyKeepsTheCornerListsItWasBuiltWith)
+{
+    MachineRig rig;
+    ASSERT_TRUE(rig.Ready()) << rig.Problems();
+
+    // A builder that lists the corners the other way round: copies made by
+    // the station sequences, constructed and assigned, must grip in that order.
+    RunActionCommand built = Command(CMD_TOGETHER_SAPARATE, WAFER_KIND_BARE, -1, 3);
+    built.m_transformerPosList = {TransformerExport::RightBottom, TransformerExport::LeftBottom,
+                                  TransformerExport::RightTop, TransformerExport::LeftTop};
+    built.m_vacuumIoList = {DO_CORNER_VACUUM_4, DO_CORNER_VACUUM_3, DO_CORNER_VACUUM_2, DO_CORNER_VACUUM_1};
+    const std::vector<RunActionCommand> sequence{built};
+    RunActionCommand assigned;
+    assigned = sequence.front();
+    EXPECT_EQ(sequence.front().m_transformerPosList, built.m_transformerPosList);
+    EXPECT_EQ(assigned.m_transformerPosList, built.m_transformerPosList);
+    EXPECT_EQ(assigned.m_vacuumIoList, built.m_vacuumIoList);
+
+    EXPECT_TRUE(assigned.ExecuteCommand());
+    EXPECT_EQ(OutputWrites(), Pairs({{DO_CORNER_VACUUM_4, 1}, {DO_CORNER_VACUUM_3, 1}, {DO_CORNER_VACUUM_2, 1},
+                                     {DO_CORNER_VACUUM_1, 1}}));
+    EXPECT_EQ(rig.LogTexts("INFO"), Lines({ExecuteLine(3, WAFER_KIND_BARE, POS_NOT_SET, CMD_TOGETHER_SAPARATE, true)}));
+}

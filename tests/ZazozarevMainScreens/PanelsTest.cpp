@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QAbstractSpinBox>
 #include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 using namespace QtCharts;
 
@@ -79,6 +81,86 @@ private slots:
                                  "border-radius: 10px;", "alternate-background-color: #F2F8FF;",
                                  "font-family: \"Microsoft YaHei\";"})
             QVERIFY2(sheet.contains(QLatin1String(rule)), rule);
+    }
+
+    // The forms' own settings: window title and designed size, then each
+    // widget's font, height bounds, style sheet and alignment.
+    void panelForms_data()
+    {
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<int>("pointSize");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<int>("minHeight");
+        QTest::addColumn<int>("maxHeight");  // -1: not bounded
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<bool>("centred");
+        const QString title = QStringLiteral("background-color: rgb(220, 255, 255);");
+        const QString blue = QStringLiteral("background-color: rgb(168, 221, 255);");
+        const QString none;
+        QTest::newRow("cass title") << "CassUI" << "label_2" << 12 << true << 50 << -1 << title << true;
+        QTest::newRow("cass paper") << "CassUI" << "label" << 10 << true << 40 << -1 << blue << true;
+        QTest::newRow("cass 1") << "CassUI" << "label_3" << 10 << true << 40 << -1 << blue << true;
+        QTest::newRow("cass 2") << "CassUI" << "label_6" << 10 << true << 40 << -1 << blue << true;
+        QTest::newRow("fdc title") << "FdcParamUI" << "label" << 12 << true << 40 << -1 << title << true;
+        QTest::newRow("fdc clock") << "FdcParamUI" << "dateTimeEdit" << 11 << true << 30 << -1 << none << true;
+        QTest::newRow("fdc recipe") << "FdcParamUI" << "label_2" << 11 << true << 0 << -1 << none << true;
+        QTest::newRow("fdc ppid") << "FdcParamUI" << "label_4" << 11 << true << 0 << -1 << none << false;
+        QTest::newRow("fdc ppid field") << "FdcParamUI" << "lineEdit_2" << 11 << false << 0 << -1 << none << false;
+        QTest::newRow("fdc power") << "FdcParamUI" << "label_3" << 11 << true << 0 << -1 << none << false;
+        QTest::newRow("fdc power field") << "FdcParamUI" << "lineEdit" << 11 << false << 0 << -1 << none << false;
+        QTest::newRow("fdc chart") << "FdcParamUI" << "widget" << -1 << false << 300 << -1 << none << false;
+        QTest::newRow("drawing title") << "MachineDrawingUI" << "label_2" << 12 << true << 40 << 40 << title << true;
+        QTest::newRow("table title") << "WorkPlatFormUI" << "label" << 12 << true << 40 << -1 << title << true;
+        QTest::newRow("table time") << "WorkPlatFormUI" << "label_2" << 10 << true << 0 << -1 << none << false;
+        QTest::newRow("table set") << "WorkPlatFormUI" << "label_3" << 10 << true << 0 << -1 << none << false;
+        QTest::newRow("table now") << "WorkPlatFormUI" << "label_4" << 10 << true << 0 << -1 << none << false;
+    }
+
+    void panelForms()
+    {
+        QFETCH(QString, panel);
+        QFETCH(QString, object);
+        QFETCH(int, pointSize);
+        QFETCH(bool, bold);
+        QFETCH(int, minHeight);
+        QFETCH(int, maxHeight);
+        QFETCH(QString, style);
+        QFETCH(bool, centred);
+        std::unique_ptr<QWidget> form;
+        QSize designed;
+        if (panel == QLatin1String("CassUI")) {
+            form.reset(new CassUI());
+            designed = QSize(1141, 832);
+        } else if (panel == QLatin1String("FdcParamUI")) {
+            form.reset(new FdcParamUI());
+            designed = QSize(1206, 835);
+        } else if (panel == QLatin1String("MachineDrawingUI")) {
+            form.reset(new MachineDrawingUI());
+            designed = QSize(1000, 647);
+        } else {
+            form.reset(new WorkPlatFormUI(nullptr, 3600 * 1000));
+            designed = QSize(1255, 907);
+        }
+        QCOMPARE(form->windowTitle(), panel);
+        QCOMPARE(form->size(), designed);
+        QWidget *w = form->findChild<QWidget *>(object);
+        QVERIFY(w);
+        if (pointSize > 0) {
+            QCOMPARE(w->font().pointSize(), pointSize);
+            QCOMPARE(w->font().bold(), bold);
+        }
+        QCOMPARE(w->minimumHeight(), minHeight);
+        QCOMPARE(w->maximumHeight(), maxHeight < 0 ? QWIDGETSIZE_MAX : maxHeight);
+        QCOMPARE(w->styleSheet(), style);
+        Qt::Alignment alignment;
+        if (auto *label = qobject_cast<QLabel *>(w))
+            alignment = label->alignment();
+        else if (auto *edit = qobject_cast<QAbstractSpinBox *>(w))
+            alignment = edit->alignment();
+        else
+            alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        QCOMPARE(alignment == Qt::AlignCenter, centred);
     }
 
     void cassetteColumns()

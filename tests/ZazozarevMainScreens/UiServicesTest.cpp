@@ -1,5 +1,6 @@
 #include "GlobalDefine.h"
 #include "GlobalFuncCenter.h"
+#include "MyMessageBox.h"
 #include "RunTipUI.h"
 
 #include "GuiTestSupport.h"
@@ -217,6 +218,17 @@ private slots:
         QCOMPARE(icon, QMessageBox::Information);
         QCOMPARE(style, QString::fromLatin1("QPushButton { min-width: 60px; min-height: 40px;font-size: 20px; }; "
                                             "\t\t\tQLabel#qt_msgbox_icon_label { width: 256px; height: 256px; }"));
+    }
+
+    // The box as built, before Qt's own layout sizes it for showing.
+    void messageBoxBuilt()
+    {
+        MyMessageBox box(QString::fromUtf8("提示"), QString::fromUtf8("料盒异常，请检测"));
+        QCOMPARE(box.windowTitle(), QString::fromUtf8("提示"));
+        QCOMPARE(box.text(), QString::fromUtf8("料盒异常，请检测"));
+        QCOMPARE(box.size(), QSize(800, 200));
+        QCOMPARE(box.font().pointSize(), 13);
+        QVERIFY(box.buttons().isEmpty());
     }
 
     void stepButtonHighlight()

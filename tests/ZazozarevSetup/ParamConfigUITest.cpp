@@ -56,6 +56,14 @@ struct Rig {
         page.show();
     }
 
+    // Gives the axis of the sample group another name in the file.
+    void NameAxis(const QString &group, const QString &name)
+    {
+        QString axes = QString::fromUtf8(home.ReadFile(QStringLiteral("/config/axis.ini")));
+        axes.replace(QStringLiteral("name=%1\n").arg(group), QStringLiteral("name=%1\n").arg(name));
+        home.WriteFile(QStringLiteral("/config/axis.ini"), axes);
+    }
+
     QLineEdit *Edit(const char *name) { return Child<QLineEdit>(page, name); }
     QComboBox *Axes() { return Child<QComboBox>(page, "comboBox_2"); }
     QString Text(const char *name) { return Edit(name)->text(); }
@@ -177,9 +185,7 @@ TEST(ParamConfigUI, ChoosingAnAxisShowsItsValues)
 {
     Rig rig;
     // The first axis carries a Chinese name, shown as text.
-    QString axis = QString::fromUtf8(rig.home.ReadFile(QStringLiteral("/config/axis.ini")));
-    axis.replace(QStringLiteral("name=axisX\n"), QStringLiteral("name=激光平台X轴\n"));
-    rig.home.WriteFile(QStringLiteral("/config/axis.ini"), axis);
+    rig.NameAxis(QStringLiteral("axisX"), QStringLiteral("激光平台X轴"));
     rig.Open();
     EXPECT_EQ(rig.Axes()->itemText(0), QStringLiteral("激光平台X轴"));
 
@@ -318,9 +324,7 @@ TEST(ParamConfigUI, EachButtonSavesOnlyItsGroupAndRefreshesThePage)
 TEST(ParamConfigUI, AnAxisIsSavedIntoTheGroupItWasReadFrom)
 {
     Rig rig;
-    QString axis = QString::fromUtf8(rig.home.ReadFile(QStringLiteral("/config/axis.ini")));
-    axis.replace(QStringLiteral("name=axisY\n"), QStringLiteral("name=Y轴\n"));
-    rig.home.WriteFile(QStringLiteral("/config/axis.ini"), axis);
+    rig.NameAxis(QStringLiteral("axisY"), QStringLiteral("Y轴"));
     rig.Open();
     const Keys before = rig.AllKeys();
 
@@ -334,6 +338,26 @@ TEST(ParamConfigUI, AnAxisIsSavedIntoTheGroupItWasReadFrom)
     EXPECT_EQ(Changed(before, rig.AllKeys()), (Keys{{"/config/axis.ini:axisY/workAcc", "3.5"}}));
     rig.Axes()->setCurrentIndex(1);
     EXPECT_EQ(rig.Text("lineEdit_7"), QStringLiteral("3.5"));
+}
+
+// Two groups whose axes carry the same name: each entry of the list shows
+// and saves the axis of its own group, never the other one's values.
+TEST(ParamConfigUI, AxesSharingANameEachShowAndSaveTheirOwnGroup)
+{
+    Rig rig;
+    rig.NameAxis(QStringLiteral("axisZ"), QStringLiteral("axisX"));
+    rig.Open();
+    ASSERT_EQ(rig.Axes()->itemText(2), QStringLiteral("axisX"));
+
+    EXPECT_EQ(rig.Text("lineEdit_13"), QStringLiteral("400"));  // [axisX]
+    rig.Axes()->setCurrentIndex(2);
+    EXPECT_EQ(rig.Text("lineEdit_13"), QStringLiteral("59"));  // [axisZ]
+
+    const Keys before = rig.AllKeys();
+    rig.Edit("lineEdit_7")->setText(QStringLiteral("7"));
+    EXPECT_EQ(Press(rig.page, "pushButton_setAxisParam").text, kSaved);
+    EXPECT_EQ(Changed(before, rig.AllKeys()), (Keys{{"/config/axis.ini:axisZ/workAcc", "7"}}));
+    EXPECT_EQ(rig.Text("lineEdit_7"), QStringLiteral("1"));  // back on [axisX]
 }
 
 TEST(ParamConfigUI, IntegerAndPulseFieldsConvertAsTyped)
