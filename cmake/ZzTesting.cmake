@@ -32,10 +32,16 @@ function(zz_add_gtest name)
 endfunction()
 
 # zz_add_qtest(<name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>]
-#              [TIMEOUT <seconds>])
-# Builds one QTest program (one CTest entry) run on the offscreen platform.
+#              [TIMEOUT <seconds>] [ENVIRONMENT <VAR=value...>]
+#              [FUNCTIONS <function[:datatag]...>])
+# Builds one QTest program run on the offscreen platform. Without FUNCTIONS it
+# is one CTest entry. With FUNCTIONS each listed test function (or one data row
+# of it, "function:tag") is a CTest entry <name>.<function[:tag]> of its own,
+# a process of its own: cases that open the process-wide motion card or
+# initialise the device hub cannot share a process. Every test function of
+# such a program must be listed.
 function(zz_add_qtest name)
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT;FUNCTIONS" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
@@ -45,9 +51,21 @@ function(zz_add_qtest name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE Qt5::Test Qt5::Widgets Threads::Threads ${A_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${ZZ_BIN_DIR})
-  set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # As for zz_add_gtest: never the machine's real serial ports.
+  set(_env "QT_QPA_PLATFORM=offscreen" "ZAZOZAREV_SERIAL_DIR=${CMAKE_BINARY_DIR}/no-serial-ports"
+    ${A_ENVIRONMENT})
+  if(A_FUNCTIONS)
+    set(_tests)
+    foreach(function IN LISTS A_FUNCTIONS)
+      add_test(NAME ${name}.${function} COMMAND ${name} ${function} WORKING_DIRECTORY ${ZZ_BIN_DIR})
+      list(APPEND _tests ${name}.${function})
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${ZZ_BIN_DIR})
+    set(_tests ${name})
+  endif()
+  set_tests_properties(${_tests} PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT}
+    ENVIRONMENT "${_env}")
 endfunction()
 
 # zz_add_export_check(<shared library target> [EXPECT <regex>] [FORBID <regex>])

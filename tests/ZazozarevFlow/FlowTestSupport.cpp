@@ -1,25 +1,12 @@
 #include "FlowTestSupport.h"
 
+#include "MachineRecords.h"
 #include "SimCylinderBus.h"
 #include "gts_sim.h"
 
-#include <sstream>
-
 namespace flowtest {
 
-namespace {
-
-std::vector<int> Numbers(const std::string &args)
-{
-    std::vector<int> numbers;
-    std::stringstream in(args);
-    std::string part;
-    while (std::getline(in, part, ','))
-        numbers.push_back(std::stoi(part));
-    return numbers;
-}
-
-}  // namespace
+using machinerecords::Numbers;
 
 RunActionCommand Command(int type, int kind, int station, int slot)
 {
@@ -33,9 +20,7 @@ RunActionCommand Command(int type, int kind, int station, int slot)
 
 std::string ExecuteLine(int slot, int kind, int waferCurPos, int type, bool success)
 {
-    return "ExecuteCommand: m_cassSlot:" + std::to_string(slot) + " ,m_cassType:" + std::to_string(kind)
-        + " ,waferCurPos:" + std::to_string(waferCurPos) + " ,m_commandType:" + std::to_string(type)
-        + (success ? " is success" : " is error");
+    return machinerecords::ExecuteLine(slot, kind, waferCurPos, type, success);
 }
 
 std::vector<std::string> ExecuteLines(const std::vector<std::string> &texts)
