@@ -109,6 +109,12 @@ constexpr int32_t WAFER_KIND_BARE = 1;        // bare wafer
 constexpr int32_t WAFER_KIND_REFRESHING = 2;  // single-step cassette page refreshing: no kind
 constexpr int32_t WAFER_KIND_MISMATCH = 3;    // the two cassette sensor groups disagree
 
+// The alignment station of a wafer kind: POS_INVALID for a kind that has none.
+constexpr int32_t AlignStationOfWaferKind(int32_t kind)
+{
+    return kind == WAFER_KIND_RING ? POS_ALIGN_RING : kind == WAFER_KIND_BARE ? POS_ALIGN_BARE : POS_INVALID;
+}
+
 // Stage of a work-list wafer in the automatic cycle; stages 1 to 7 belong
 // to the seven station workers in this order.
 enum WaferWorkState : int32_t {

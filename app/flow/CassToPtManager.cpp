@@ -2,7 +2,6 @@
 
 #include "CommandSequence.h"
 #include "GlobalDefine.h"
-#include "GlobalFuncCenter.h"
 
 CassToPtManager::CassToPtManager(QObject *parent)
     : QObject(parent)
@@ -13,7 +12,7 @@ CassToPtManager::~CassToPtManager() = default;
 
 bool CassToPtManager::CassToPT(int kind, int slot)
 {
-    const int alignStation = GlobalFuncCenter::PosOfWaferType(kind);
+    const int alignStation = AlignStationOfWaferKind(kind);
     CommandSequence sequence;
     sequence.Type(CMD_CASS_TO_JEL).Kind(kind).Station(POS_CASS_1).Slot(slot).Append();
     sequence.Type(CMD_JEL_TO_ALIGN).Kind(kind).Station(alignStation).Slot(slot).Append();

@@ -6,7 +6,6 @@
 #include "CassMappingManage.h"
 #include "CleanToCassManage.h"
 #include "CommandSequence.h"
-#include "GlobalFuncCenter.h"
 #include "MachineIo.h"
 #include "PtToSaparateManage.h"
 #include "SaparateToCleanManage.h"
@@ -133,7 +132,7 @@ int OneStepCommonFunc::ReturnAllWafer()
 
     // Every wafer goes back as the kind the cassette sensors show now.
     const int kind = CassMappingManage().GetWaferType();
-    const int alignStation = GlobalFuncCenter::PosOfWaferType(kind);
+    const int alignStation = AlignStationOfWaferKind(kind);
 
     if (found.empty())
         return RETURN_NO_WAFER;

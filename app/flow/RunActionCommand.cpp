@@ -2,7 +2,6 @@
 
 #include "GlobalDataCenter.h"
 #include "GlobalDefine.h"
-#include "GlobalFuncCenter.h"
 #include "GlobalObjCenter.h"
 #include "MachineIo.h"
 #include "OneStepCommonFunc.h"
@@ -273,7 +272,7 @@ bool RunActionCommand::NextSaparateLoad()
 
 bool RunActionCommand::JelToAlign()
 {
-    m_stationPos = GlobalFuncCenter::PosOfWaferType(m_cassType);
+    m_stationPos = AlignStationOfWaferKind(m_cassType);
     if (m_cassType == WAFER_KIND_BARE) {
         if (!Hub()->m_gaZManageExport.MoveToPreparePos())
             return false;

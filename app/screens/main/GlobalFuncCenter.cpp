@@ -72,12 +72,5 @@ void GlobalFuncCenter::SetStepButtonSelected(std::vector<QPushButton *> &buttons
 
 int GlobalFuncCenter::PosOfWaferType(int waferType)
 {
-    switch (waferType) {
-    case 0:
-        return POS_ALIGN_RING;
-    case 1:
-        return POS_ALIGN_BARE;
-    default:
-        return POS_INVALID;
-    }
+    return AlignStationOfWaferKind(waferType);
 }
