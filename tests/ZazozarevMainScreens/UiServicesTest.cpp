@@ -193,6 +193,51 @@ private slots:
         QCOMPARE(seen->buttons, QStringList{QStringLiteral("OK")});
     }
 
+    // A worker's box comes up on the GUI thread; the worker does not wait for
+    // the operator.
+    void tipBoxFromWorker()
+    {
+        auto seen = guitest::AnswerNextBox(QStringLiteral("OK"));
+        bool sent = false;
+        std::thread worker([&] {
+            center->SendTipBox(QString::fromUtf8("X轴目标位置超出软限位"));
+            sent = true;
+        });
+        worker.join();
+        QVERIFY(sent);
+        QVERIFY(!seen->answered);
+        QVERIFY(guitest::WaitUntil([&] { return seen->answered; }));
+        QCOMPARE(seen->title, QString::fromUtf8("提示"));
+        QCOMPARE(seen->text, QString::fromUtf8("X轴目标位置超出软限位"));
+    }
+
+    // A press takes the machine when it is free, silently; while another
+    // action holds it the operator is told, and the holder keeps it.
+    void takeMachineAction()
+    {
+        {
+            auto seen = guitest::AnswerNextBox(QStringLiteral("OK"), 300);
+            MachineActionHold hold = center->TakeMachineAction();
+            QVERIFY(hold.IsHeld());
+            QVERIFY(MachineActionLock::IsHeld());
+            QTest::qWait(400);
+            QVERIFY(!seen->answered);
+        }
+        QVERIFY(!MachineActionLock::IsHeld());
+
+        MachineActionHold other = MachineActionHold::TryTake();
+        QVERIFY(other.IsHeld());
+        auto seen = guitest::AnswerNextBox(QStringLiteral("OK"));
+        MachineActionHold refused = center->TakeMachineAction();
+        QVERIFY(seen->answered);
+        QCOMPARE(seen->text, RUN_TIP_RUNNING);
+        QVERIFY(!refused.IsHeld());
+        refused.Release();
+        QVERIFY(MachineActionLock::IsHeld());
+        other.Release();
+        QVERIFY(!MachineActionLock::IsHeld());
+    }
+
     // The box the operator sees: its font, style and icon, looked at while it
     // is up (the zero timer runs as soon as the box's own loop starts, before
     // the answer's polling timer).

@@ -25,6 +25,7 @@ GlobalFuncCenter::GlobalFuncCenter()
     // Automatic connection: a text sent on the GUI thread is handled at
     // once, one sent from a worker is queued to the GUI thread in order.
     connect(this, &GlobalFuncCenter::signal_sendRunTip, this, &GlobalFuncCenter::slot_showRunTip);
+    connect(this, &GlobalFuncCenter::signal_sendTipBox, this, &GlobalFuncCenter::slot_showTipBox);
     m_runTipUI = new RunTipUI();
 }
 
@@ -61,6 +62,24 @@ bool GlobalFuncCenter::ShowConfirmBox(const QString &text)
     box.exec();
     // Escape and the frame's close control end the box without "确认".
     return box.clickedButton() == confirm;
+}
+
+void GlobalFuncCenter::SendTipBox(const QString &text)
+{
+    emit signal_sendTipBox(text);
+}
+
+void GlobalFuncCenter::slot_showTipBox(QString content)
+{
+    ShowTipBox(content);
+}
+
+MachineActionHold GlobalFuncCenter::TakeMachineAction()
+{
+    MachineActionHold hold = MachineActionHold::TryTake();
+    if (!hold)
+        ShowTipBox(RUN_TIP_RUNNING);
+    return hold;
 }
 
 void GlobalFuncCenter::SetStepButtonSelected(std::vector<QPushButton *> &buttons, QPushButton *current)

@@ -1,6 +1,8 @@
 #ifndef GLOBALFUNCCENTER_H
 #define GLOBALFUNCCENTER_H
 
+#include "MachineActionLock.h"
+
 #include <QObject>
 #include <QString>
 
@@ -31,6 +33,15 @@ public:
     void ShowTipBox(const QString &text);
     // GUI thread only: true exactly when the operator pressed "确认".
     bool ShowConfirmBox(const QString &text);
+    // Any thread: the information box of ShowTipBox, queued to the GUI
+    // thread when sent from a worker; the sender does not wait for it.
+    void SendTipBox(const QString &text);
+
+    // GUI thread only: the machine-action interlock for one press. While
+    // the cycle or another action holds the machine the operator is told so
+    // ("设备运行中，请等待") and the hold comes back empty: the press starts
+    // nothing, and a refused press does not look like a broken button.
+    MachineActionHold TakeMachineAction();
 
     // GUI thread only: the current button of the group yellow, the others
     // light blue.
@@ -45,9 +56,11 @@ public:
 
 signals:
     void signal_sendRunTip(QString content);
+    void signal_sendTipBox(QString content);
 
 public slots:
     void slot_showRunTip(QString content);
+    void slot_showTipBox(QString content);
 
 protected:
     GlobalFuncCenter();
