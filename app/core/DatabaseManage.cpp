@@ -112,9 +112,16 @@ bool DatabaseManage::HasWaferInsideDevice()
     });
 }
 
-bool DatabaseManage::WaitPositionFree(int position)
+namespace {
+// How often a position wait that may give up looks whether it should.
+constexpr std::chrono::milliseconds kGiveUpCheck{20};
+}  // namespace
+
+bool DatabaseManage::WaitPositionFree(int position, const std::function<bool()> &giveUp)
 {
     for (int attempt = 0; attempt < m_waitTries; ++attempt) {
+        if (giveUp && giveUp())
+            return false;
         const std::vector<WaferAttr> wafers = GetWaferPos();
         const bool taken = std::any_of(wafers.begin(), wafers.end(),
                                        [position](const WaferAttr &wafer) {
@@ -122,7 +129,18 @@ bool DatabaseManage::WaitPositionFree(int position)
                                        });
         if (!taken)
             return true;
-        std::this_thread::sleep_for(m_waitPeriod);
+        if (!giveUp) {
+            std::this_thread::sleep_for(m_waitPeriod);
+            continue;
+        }
+        // The pause is cut into short slices, so that a wait that has become
+        // pointless ends at once and not a whole period later.
+        const auto pauseEnd = std::chrono::steady_clock::now() + m_waitPeriod;
+        for (auto now = std::chrono::steady_clock::now(); now < pauseEnd; now = std::chrono::steady_clock::now()) {
+            if (giveUp())
+                return false;
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kGiveUpCheck, pauseEnd - now));
+        }
     }
     return false;
 }

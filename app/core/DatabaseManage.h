@@ -56,9 +56,10 @@ public:
     // True when some row holds a position that counts as inside the machine.
     bool HasWaferInsideDevice();
     // Polls until no row holds the position: true as soon as none does,
-    // false after the last try and its pause. The mutex is never held
-    // across a pause, so other threads keep reaching the database.
-    bool WaitPositionFree(int position);
+    // false after the last try and its pause, or as soon as `giveUp` (when
+    // given) says the wait is pointless. The mutex is never held across a
+    // pause, so other threads keep reaching the database.
+    bool WaitPositionFree(int position, const std::function<bool()> &giveUp = nullptr);
 
     // The database file of the current program directory.
     static QString DatabasePath();

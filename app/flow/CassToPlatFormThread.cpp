@@ -6,7 +6,7 @@
 #include <mutex>
 
 CassToPlatFormThread::CassToPlatFormThread(QObject *parent, std::chrono::milliseconds pollPeriod)
-    : StationWorker("CassToPlatForm", true, pollPeriod, parent)
+    : StationWorker("CassToPlatForm", "料盒到平台", true, pollPeriod, parent)
 {
 }
 

@@ -3,7 +3,7 @@
 #include "GlobalDataCenter.h"
 
 CleaningWorkThread::CleaningWorkThread(QObject *parent, std::chrono::milliseconds pollPeriod)
-    : StationWorker("CleaningWork", false, pollPeriod, parent)
+    : StationWorker("CleaningWork", "清洗", false, pollPeriod, parent)
 {
 }
 

@@ -3,7 +3,7 @@
 #include "GlobalDataCenter.h"
 
 PlatformToSapatateThread::PlatformToSapatateThread(QObject *parent, std::chrono::milliseconds pollPeriod)
-    : StationWorker("PlatformToSapatate", true, pollPeriod, parent)
+    : StationWorker("PlatformToSapatate", "平台到剥离", true, pollPeriod, parent)
 {
 }
 

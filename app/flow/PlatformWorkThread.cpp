@@ -3,7 +3,7 @@
 #include "GlobalDataCenter.h"
 
 PlatformWorkThread::PlatformWorkThread(QObject *parent, std::chrono::milliseconds pollPeriod)
-    : StationWorker("PlatformWork", false, pollPeriod, parent)
+    : StationWorker("PlatformWork", "平台工作", false, pollPeriod, parent)
 {
 }
 

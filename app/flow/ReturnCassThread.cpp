@@ -3,7 +3,7 @@
 #include "GlobalDataCenter.h"
 
 ReturnCassThread::ReturnCassThread(QObject *parent, std::chrono::milliseconds pollPeriod)
-    : StationWorker("ReturnCassThread", true, pollPeriod, parent)
+    : StationWorker("ReturnCassThread", "清洗到料盒", true, pollPeriod, parent)
 {
 }
 

@@ -11,6 +11,11 @@
 
 namespace {
 
+bool RunEnabled()
+{
+    return GlobalDataCenter::getInstance()->m_isRunEnable;
+}
+
 // True when every work-list wafer has come back into the cassette.
 bool AllWafersDone()
 {
@@ -49,6 +54,12 @@ RunThreadManage::RunThreadManage(QObject *parent, std::chrono::milliseconds work
     connect(&m_returnCassThread, SIGNAL(signal_sendReturnCassEnd()),
             this, SLOT(slot_recvReturnCassEnd()));
 
+    // Queued from the failing worker's thread to this object's.
+    for (StationWorker *worker : std::initializer_list<StationWorker *>{
+             &m_cassToPlatFormThread, &m_platformWorkThread, &m_platformToSapatateThread, &m_saparateWorkThread,
+             &m_saparateToCleanThread, &m_cleaningWorkThread, &m_returnCassThread})
+        connect(worker, &StationWorker::signal_sendStationFailed, this, &RunThreadManage::signal_sendRunStopped);
+
     m_cassToPlatFormThread.StartThread();
     m_platformWorkThread.StartThread();
     m_platformToSapatateThread.StartThread();
@@ -58,8 +69,24 @@ RunThreadManage::RunThreadManage(QObject *parent, std::chrono::milliseconds work
     m_returnCassThread.StartThread();
 }
 
+RunThreadManage::RunThreadManage(QObject *parent, const CyclePeriods &periods)
+    : RunThreadManage(parent, periods.workerPoll, periods.robotWait)
+{
+}
+
 // The workers are members, destroyed in reverse order; each stops its thread.
 RunThreadManage::~RunThreadManage() = default;
+
+RunThreadManage::StartRefusal RunThreadManage::CheckStart() const
+{
+    if (GlobalDataCenter::getInstance()->m_isCycleRunning)
+        return StartRefusal::CycleRunning;
+    if (!RunEnabled())
+        return StartRefusal::RunDisabled;
+    if (MachineActionLock::IsHeld())
+        return StartRefusal::MachineBusy;
+    return StartRefusal::None;
+}
 
 bool RunThreadManage::StartRun()
 {
@@ -85,6 +112,11 @@ bool RunThreadManage::WaitRobotFree()
 {
     GlobalDataCenter *data = GlobalDataCenter::getInstance();
     for (int check = 0; check < WAIT_ROBOT_FREE_TIMES; ++check) {
+        // A failed robot station leaves the robot marked busy for good; no
+        // hand-over can follow, and the window must not stand still for the
+        // whole wait.
+        if (!data->m_isRunEnable)
+            return false;
         if (!data->IsRobotBusy())
             return true;
         std::this_thread::sleep_for(m_robotWaitPeriod);
@@ -95,7 +127,8 @@ bool RunThreadManage::WaitRobotFree()
 
 bool RunThreadManage::TryStartNextWafer()
 {
-    if (!GlobalObjCenter::getInstance()->m_databaseManage.WaitPositionFree(POS_SAPARATE_PT))
+    if (!GlobalObjCenter::getInstance()->m_databaseManage.WaitPositionFree(POS_SAPARATE_PT,
+                                                                           [] { return !RunEnabled(); }))
         return false;
     if (WaitRobotFree())
         m_cassToPlatFormThread.StartWork();
@@ -104,12 +137,16 @@ bool RunThreadManage::TryStartNextWafer()
 
 void RunThreadManage::slot_recvCassToPlatFormEnd()
 {
+    if (!RunEnabled())
+        return;
     GlobalDataCenter::getInstance()->ChangeWaferState(WAFER_STATE_CASS_TO_PT, WAFER_STATE_PT_WORK);
     m_platformWorkThread.StartWork();
 }
 
 void RunThreadManage::slot_recvPlatformWorkEnd()
 {
+    if (!RunEnabled())
+        return;
     if (!WaitRobotFree())
         return;
     GlobalDataCenter::getInstance()->ChangeWaferState(WAFER_STATE_PT_WORK, WAFER_STATE_PT_TO_SAPARATE);
@@ -118,6 +155,8 @@ void RunThreadManage::slot_recvPlatformWorkEnd()
 
 void RunThreadManage::slot_recvPlatformToSapatateEnd()
 {
+    if (!RunEnabled())
+        return;
     GlobalDataCenter::getInstance()->ChangeWaferState(WAFER_STATE_PT_TO_SAPARATE,
                                                       WAFER_STATE_SAPARATE_WORK);
     m_saparateWorkThread.StartWork();
@@ -125,7 +164,9 @@ void RunThreadManage::slot_recvPlatformToSapatateEnd()
 
 void RunThreadManage::slot_recvSaparateWorkEnd()
 {
-    if (GlobalObjCenter::getInstance()->m_databaseManage.WaitPositionFree(POS_CLEAN_PT)
+    if (!RunEnabled())
+        return;
+    if (GlobalObjCenter::getInstance()->m_databaseManage.WaitPositionFree(POS_CLEAN_PT, [] { return !RunEnabled(); })
         && WaitRobotFree()) {
         GlobalDataCenter::getInstance()->ChangeWaferState(WAFER_STATE_SAPARATE_WORK,
                                                           WAFER_STATE_SAPARATE_TO_CLEAN);
@@ -136,6 +177,8 @@ void RunThreadManage::slot_recvSaparateWorkEnd()
 
 void RunThreadManage::slot_recvSaparateToCleanEnd()
 {
+    if (!RunEnabled())
+        return;
     GlobalDataCenter::getInstance()->ChangeWaferState(WAFER_STATE_SAPARATE_TO_CLEAN,
                                                       WAFER_STATE_CLEANING);
     m_cleaningWorkThread.StartWork();
@@ -143,6 +186,8 @@ void RunThreadManage::slot_recvSaparateToCleanEnd()
 
 void RunThreadManage::slot_recvCleaningWorkEnd()
 {
+    if (!RunEnabled())
+        return;
     if (!WaitRobotFree())
         return;
     GlobalDataCenter::getInstance()->ChangeWaferState(WAFER_STATE_CLEANING, WAFER_STATE_RETURN_CASS);

@@ -3,7 +3,7 @@
 #include "GlobalDataCenter.h"
 
 SaparateToCleanThread::SaparateToCleanThread(QObject *parent, std::chrono::milliseconds pollPeriod)
-    : StationWorker("SaparateToClean", true, pollPeriod, parent)
+    : StationWorker("SaparateToClean", "剥离到清洗", true, pollPeriod, parent)
 {
 }
 

@@ -4,7 +4,7 @@
 #include "RunActionCommand.h"
 
 SaparateWorkThread::SaparateWorkThread(QObject *parent, std::chrono::milliseconds pollPeriod)
-    : StationWorker("SaparateWorkThread", false, pollPeriod, parent)
+    : StationWorker("SaparateWorkThread", "剥离", false, pollPeriod, parent)
 {
 }
 

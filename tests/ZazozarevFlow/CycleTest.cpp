@@ -50,7 +50,8 @@ constexpr int kBare = WAFER_KIND_BARE;
 class CycleRig
 {
 public:
-    explicit CycleRig(const std::vector<int> &cassSlots)
+    explicit CycleRig(const std::vector<int> &cassSlots, std::chrono::milliseconds robotWait = kRobotWait)
+        : run(nullptr, kPoll, robotWait)
     {
         // The vision system finds the wafer; the glass-put check is clear.
         rig.Vision().setFoundPosition(2.0, 1.0);
@@ -74,7 +75,7 @@ public:
     }
 
     MachineRig rig;
-    RunThreadManage run{nullptr, kPoll, kRobotWait};
+    RunThreadManage run;
 };
 
 // Every command of one wafer's cycle, in order, with the fields its
@@ -247,9 +248,27 @@ TEST(Cycle, ThreeWafersFollowEachOtherOneSeparationApart)
     EXPECT_FALSE(GlobalDataCenter::getInstance()->IsRobotBusy());
 }
 
+// The texts the run manager sends when a station stops the run, in order.
+class RunStopped
+{
+public:
+    explicit RunStopped(RunThreadManage &run)
+    {
+        QObject::connect(&run, &RunThreadManage::signal_sendRunStopped, &run,
+                         [this](const QString &text) { texts.push_back(text.toStdString()); });
+    }
+    Lines texts;
+};
+
+std::string StoppedText(const char *station)
+{
+    return std::string("自动运行已停止：") + station + "失败。请检查设备，手动取出机内晶圆后重新启动软件。";
+}
+
 // A failure injected at one stage of a one-wafer run.
 struct StageFailure {
     const char *name;
+    const char *station;  // as the operator is told
     int stage;       // the WaferWorkState of the failing station
     int armAtState;  // injected once the wafer reached this state (-1: before the start)
     std::function<void(MachineRig &)> inject;
@@ -285,6 +304,7 @@ TEST_P(CycleFailure, AFailedStageStopsTheRunForGood)
     ASSERT_TRUE(cycle.rig.Ready()) << cycle.rig.Problems();
     GlobalDataCenter *data = GlobalDataCenter::getInstance();
     StationWorker &failing = WorkerOf(cycle.run, failure.stage);
+    RunStopped stopped(cycle.run);
 
     if (failure.armAtState < 0)
         failure.inject(cycle.rig);
@@ -320,24 +340,76 @@ TEST_P(CycleFailure, AFailedStageStopsTheRunForGood)
     EXPECT_EQ(cycle.rig.Cleaner().requests().size(), cleaner);
     EXPECT_EQ(cycle.rig.Log().size(), log);
     EXPECT_EQ(States(), std::vector<int>({failure.stage}));
+    // The operator is told once, with the station's name, and the log says
+    // the same.
+    EXPECT_EQ(stopped.texts, Lines{StoppedText(failure.station)});
+    const Lines texts = cycle.rig.LogTexts("INFO");
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), StoppedText(failure.station)), 1);
+}
+
+// Two wafers overlap: the cleaning machine reports a failure for the first
+// while a slow robot carries the second in. The cycle keeps the machine
+// until that move has ended and the cassette worker has left its station;
+// only then may a manual action take it, and nothing moves afterwards.
+TEST(Cycle, TheInterlockStaysWithTheCycleUntilNoStationIsLeft)
+{
+    // The robot checks leave time for the slow robot's moves.
+    CycleRig cycle({1, 3}, 100ms);
+    ASSERT_TRUE(cycle.rig.Ready()) << cycle.rig.Problems();
+    GlobalDataCenter *data = GlobalDataCenter::getInstance();
+    RunStopped stopped(cycle.run);
+    cycle.rig.Cleaner().setReply("NAK");
+    cycle.rig.Cleaner().setProcessTime(300);
+    cycle.rig.Robot().SetMotionTimeMs(1000);
+    StationWorker &cassette = cycle.run.m_cassToPlatFormThread;
+
+    ASSERT_TRUE(cycle.run.StartRun());
+    ASSERT_TRUE(PumpUntil([&] { return !data->m_isRunEnable; }, kCycleLimit)) << Diagnosis(cycle.rig);
+    EXPECT_TRUE(cycle.run.m_cleaningWorkThread.IsThreadEnded() || !cycle.run.m_cleaningWorkThread.IsInStation());
+    ASSERT_TRUE(cassette.IsInStation()) << Diagnosis(cycle.rig);
+    EXPECT_EQ(States(), (std::vector<int>{WAFER_STATE_CLEANING, WAFER_STATE_CASS_TO_PT}));
+
+    bool takenTooEarly = false;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            if (cassette.IsInStation() && MachineActionLock::TryTake()) {
+                takenTooEarly = true;
+                MachineActionLock::Release();
+            }
+            return cassette.IsThreadEnded();
+        },
+        kCycleLimit))
+        << Diagnosis(cycle.rig);
+    EXPECT_FALSE(takenTooEarly);
+    EXPECT_FALSE(data->m_isCycleRunning);
+    EXPECT_TRUE(MachineActionLock::TryTake());
+    MachineActionLock::Release();
+
+    // The move under way ended well; the next command was refused.
+    const Lines lines = ExecuteLines(cycle.rig.LogTexts());
+    EXPECT_EQ(lines.back(), ExecuteLine(3, kBare, POS_JEL_BARE, CMD_CASS_TO_JEL, true));
+    const std::size_t robot = cycle.rig.Robot().Commands().size();
+    PumpFor(10 * kPoll + 500ms);
+    EXPECT_EQ(cycle.rig.Robot().Commands().size(), robot);
+    EXPECT_EQ(stopped.texts, Lines{StoppedText("清洗")});
 }
 
 // Each station's own failure, armed so that no earlier station meets it.
 INSTANTIATE_TEST_SUITE_P(
     Cycle, CycleFailure,
     testing::Values(
-        StageFailure{"CassetteTake", WAFER_STATE_CASS_TO_PT, -1,
+        StageFailure{"CassetteTake", "料盒到平台", WAFER_STATE_CASS_TO_PT, -1,
                      [](MachineRig &rig) { rig.Robot().SetErrorFor("$1G11"); }, true},
-        StageFailure{"VisionFindsNothing", WAFER_STATE_PT_WORK, -1,
+        StageFailure{"VisionFindsNothing", "平台工作", WAFER_STATE_PT_WORK, -1,
                      [](MachineRig &rig) { rig.Vision().setFoundPosition(0.0, 0.0); }, false},
-        StageFailure{"SeparationTablePut", WAFER_STATE_PT_TO_SAPARATE, -1,
+        StageFailure{"SeparationTablePut", "平台到剥离", WAFER_STATE_PT_TO_SAPARATE, -1,
                      [](MachineRig &rig) { rig.Robot().SetErrorFor("$1G17"); }, true},
-        StageFailure{"NoPaper", WAFER_STATE_SAPARATE_WORK, -1,
+        StageFailure{"NoPaper", "剥离", WAFER_STATE_SAPARATE_WORK, -1,
                      [](MachineRig &) { MachineRig::SetDigitalInput(DI_PAPER_EXIST, 0); }, false},
-        StageFailure{"CleaningTablePut", WAFER_STATE_SAPARATE_TO_CLEAN, -1,
+        StageFailure{"CleaningTablePut", "剥离到清洗", WAFER_STATE_SAPARATE_TO_CLEAN, -1,
                      [](MachineRig &rig) { rig.Robot().SetErrorFor("$1G18"); }, true},
-        StageFailure{"CleanerRefuses", WAFER_STATE_CLEANING, -1,
+        StageFailure{"CleanerRefuses", "清洗", WAFER_STATE_CLEANING, -1,
                      [](MachineRig &rig) { rig.Cleaner().setMode(SimNetServer::Mode::Refuse); }, false},
-        StageFailure{"CassettePut", WAFER_STATE_RETURN_CASS, WAFER_STATE_SAPARATE_TO_CLEAN,
+        StageFailure{"CassettePut", "清洗到料盒", WAFER_STATE_RETURN_CASS, WAFER_STATE_SAPARATE_TO_CLEAN,
                      [](MachineRig &rig) { rig.Robot().SetErrorFor("$1G11"); }, true}),
     [](const testing::TestParamInfo<StageFailure> &info) { return std::string(info.param.name); });

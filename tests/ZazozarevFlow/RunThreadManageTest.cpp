@@ -117,6 +117,93 @@ TEST(RunThreadManage, RobotWaitEndsAsSoonAsTheRobotIsFreed)
     EXPECT_LT(waited, 3000ms);
 }
 
+// A failed robot station leaves the robot marked busy for good: in a
+// disabled run the waits of the run manager, which block the window, give up
+// at once, and no hand-over follows.
+TEST(RunThreadManage, WaitsGiveUpAtOnceInADisabledRun)
+{
+    hubtest::ProgramHome home;
+    home.MakeDatabase(QStringLiteral("INSERT INTO WaferPos VALUES (1, 7, 1);"));
+    GlobalDataCenter *data = GlobalDataCenter::getInstance();
+    constexpr std::chrono::milliseconds kPeriod{200};
+    RunThreadManage run(nullptr, StationWorker::kPollPeriod, kPeriod);
+    data->SetRobotBusy(true);
+
+    // The run is disabled during the wait: it ends within one period.
+    std::thread station([data] {
+        std::this_thread::sleep_for(100ms);
+        data->m_isRunEnable = false;
+    });
+    auto before = std::chrono::steady_clock::now();
+    EXPECT_FALSE(run.WaitRobotFree());
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 100ms + kPeriod + 200ms);
+    station.join();
+
+    // Already disabled: no pause.
+    before = std::chrono::steady_clock::now();
+    EXPECT_FALSE(run.WaitRobotFree());
+    EXPECT_LT(std::chrono::steady_clock::now() - before, kPeriod);
+    // The separation table stays taken in the database: the table wait of
+    // the next wafer (5 s a try) gives up at once too.
+    SetWorkList({InState(1, WAFER_STATE_SAPARATE_WORK), Waiting(2)});
+    before = std::chrono::steady_clock::now();
+    EXPECT_FALSE(run.TryStartNextWafer());
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 1000ms);
+
+    // The hand-overs trigger nothing.
+    data->SetRobotBusy(false);
+    SetWorkList({InState(1, WAFER_STATE_CASS_TO_PT), InState(2, WAFER_STATE_PT_WORK),
+                 InState(3, WAFER_STATE_PT_TO_SAPARATE), InState(4, WAFER_STATE_SAPARATE_WORK),
+                 InState(5, WAFER_STATE_SAPARATE_TO_CLEAN), InState(6, WAFER_STATE_CLEANING), Waiting(7)});
+    const std::vector<int> states = States();
+    run.slot_recvCassToPlatFormEnd();
+    run.slot_recvPlatformWorkEnd();
+    run.slot_recvPlatformToSapatateEnd();
+    run.slot_recvSaparateWorkEnd();
+    run.slot_recvSaparateToCleanEnd();
+    run.slot_recvCleaningWorkEnd();
+    EXPECT_EQ(States(), states);
+    for (StationWorker *worker : std::vector<StationWorker *>{
+             &run.m_cassToPlatFormThread, &run.m_platformWorkThread, &run.m_platformToSapatateThread,
+             &run.m_saparateWorkThread, &run.m_saparateToCleanThread, &run.m_cleaningWorkThread,
+             &run.m_returnCassThread})
+        EXPECT_FALSE(worker->GetStartFlag());
+    EXPECT_FALSE(data->IsRobotBusy());
+}
+
+// What the start button asks before it touches the work list.
+TEST(RunThreadManage, CheckStartSaysWhyAStartCannotBeTaken)
+{
+    hubtest::ProgramHome home;
+    GlobalDataCenter *data = GlobalDataCenter::getInstance();
+    RunThreadManage run;
+    using Refusal = RunThreadManage::StartRefusal;
+
+    EXPECT_EQ(run.CheckStart(), Refusal::None);
+    {
+        MachineActionHold step = MachineActionHold::TryTake();
+        EXPECT_EQ(run.CheckStart(), Refusal::MachineBusy);
+    }
+    SetWorkList({Waiting(2)});
+    ASSERT_TRUE(run.StartRun());
+    EXPECT_EQ(run.CheckStart(), Refusal::CycleRunning);
+    // A station failed; its stations are still finishing.
+    data->m_isRunEnable = false;
+    EXPECT_EQ(run.CheckStart(), Refusal::CycleRunning);
+    MachineActionLock::ReleaseCycle();
+    EXPECT_EQ(run.CheckStart(), Refusal::RunDisabled);
+}
+
+// The product's periods: a worker looks at its start flag once a second and
+// the run manager checks the robot once a second.
+TEST(RunThreadManage, TheCyclePeriodsDefaultToOneSecond)
+{
+    const CyclePeriods periods;
+    EXPECT_EQ(periods.workerPoll, 1000ms);
+    EXPECT_EQ(periods.robotWait, 1000ms);
+    EXPECT_EQ(RunThreadManage::kRobotWaitPeriod, 1000ms);
+}
+
 TEST(RunThreadManage, AHandOverStandsStillWhileTheRobotStaysBusy)
 {
     hubtest::ProgramHome home;

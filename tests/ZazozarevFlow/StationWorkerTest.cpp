@@ -96,6 +96,14 @@ TEST(StationWorker, FailedStationDisablesTheRunEndsTheThreadAndKeepsTheRobotBusy
     std::atomic<int> ends{0};
     QObject::connect(&worker, &PlatformToSapatateThread::signal_sendPlatformToSapatateEnd, &worker,
                      [&ends] { ++ends; }, Qt::DirectConnection);
+    std::vector<std::string> failures;
+    std::mutex failuresMutex;
+    QObject::connect(&worker, &StationWorker::signal_sendStationFailed, &worker,
+                     [&](const QString &text) {
+                         std::lock_guard<std::mutex> lock(failuresMutex);
+                         failures.push_back(text.toStdString());
+                     },
+                     Qt::DirectConnection);
     testing::internal::CaptureStdout();
     worker.StartThread();
     // The machine was never initialised: the laser table cannot move.
@@ -111,17 +119,38 @@ TEST(StationWorker, FailedStationDisablesTheRunEndsTheThreadAndKeepsTheRobotBusy
     EXPECT_TRUE(worker.GetStartFlag());
     EXPECT_EQ(ends, 0);
     EXPECT_EQ(out, "----start PlatformToSapatate\n");
+    // The station that stopped the run says so, once, in the log too.
+    const std::string stopped = "自动运行已停止：平台到剥离失败。请检查设备，手动取出机内晶圆后重新启动软件。";
+    EXPECT_EQ(failures, std::vector<std::string>{stopped});
     const std::vector<std::string> lines = log.Lines();
-    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("ExecuteCommand: m_cassSlot:4 ,m_cassType:1 ,waferCurPos:12 ,m_commandType:4 is error"),
               std::string::npos)
         << lines[0];
+    EXPECT_NE(lines[1].find(stopped), std::string::npos) << lines[1];
 
     // A later trigger finds nobody listening.
     worker.SetStartFlag(false);
     worker.StartWork();
     std::this_thread::sleep_for(10 * kShortPoll);
-    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines().size(), 2u);
+
+    // Another station triggered in the disabled run meets refused commands
+    // and ends too, but the run has been reported already.
+    SetWorkList({WaferAttr{4, POS_NOT_SET, WAFER_KIND_BARE, WAFER_STATE_RETURN_CASS}});
+    ReturnCassThread other(nullptr, kShortPoll);
+    int otherFailures = 0;
+    QObject::connect(&other, &StationWorker::signal_sendStationFailed, &other, [&] { ++otherFailures; },
+                     Qt::DirectConnection);
+    other.StartThread();
+    other.StartWork();
+    ASSERT_TRUE(cycletest::PumpUntil([&other] { return other.IsThreadEnded(); }, 5000ms));
+    EXPECT_EQ(otherFailures, 0);
+    EXPECT_EQ(log.Lines().size(), 2u);
+    {
+        std::lock_guard<std::mutex> lock(failuresMutex);
+        EXPECT_EQ(failures.size(), 1u);
+    }
 }
 
 TEST(StationWorker, CleaningStationStillRunsAfterTheRunWasDisabledAndEndsWell)

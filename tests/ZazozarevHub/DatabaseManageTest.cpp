@@ -196,6 +196,36 @@ TEST(DatabaseManage, WaitPositionFreeGivesUpAfterItsLastTryAndPause)
     EXPECT_GE(Clock::now() - start, 200ms);
 }
 
+// A wait told to give up ends within a short slice of its pause, not at the
+// end of a long pause, and before its tries run out; without the reason to
+// give up it waits its full course.
+TEST(DatabaseManage, WaitPositionFreeGivesUpAsSoonAsItIsTold)
+{
+    ProgramHome home;
+    home.MakeDatabase(QStringLiteral("INSERT INTO WaferPos VALUES (1, 7, 0);"));
+    DatabaseManage db(nullptr, 600, 5s);
+    std::atomic<bool> pointless{false};
+    std::thread teller([&pointless] {
+        std::this_thread::sleep_for(200ms);
+        pointless = true;
+    });
+    const auto start = Clock::now();
+    EXPECT_FALSE(db.WaitPositionFree(POS_SAPARATE_PT, [&pointless] { return pointless.load(); }));
+    const auto waited = Clock::now() - start;
+    teller.join();
+    EXPECT_GE(waited, 150ms);
+    EXPECT_LT(waited, 2s);
+
+    // Already pointless: no pause at all. Never pointless: the whole wait.
+    const auto again = Clock::now();
+    EXPECT_FALSE(db.WaitPositionFree(POS_SAPARATE_PT, [] { return true; }));
+    EXPECT_LT(Clock::now() - again, 1s);
+    DatabaseManage shortWait(nullptr, 3, 50ms);
+    const auto full = Clock::now();
+    EXPECT_FALSE(shortWait.WaitPositionFree(POS_SAPARATE_PT, [] { return false; }));
+    EXPECT_GE(Clock::now() - full, 150ms);
+}
+
 TEST(DatabaseManage, WaitPositionFreeSeesThePositionFreedMeanwhile)
 {
     ProgramHome home;

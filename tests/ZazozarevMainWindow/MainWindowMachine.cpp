@@ -31,14 +31,22 @@ MachineRig::Options RigOptions()
 
 }  // namespace
 
-MainWindowMachine::MainWindowMachine() : m_rig(RigOptions())
+CyclePeriods MainWindowMachine::ShortPeriods()
+{
+    CyclePeriods periods;
+    periods.workerPoll = std::chrono::milliseconds(20);
+    periods.robotWait = std::chrono::milliseconds(20);
+    return periods;
+}
+
+MainWindowMachine::MainWindowMachine(const CyclePeriods &periods) : m_rig(RigOptions())
 {
     qApp->setStyleSheet(Zazozarev::ProgramStyleSheet());
     GlobalObjCenter::getInstance()->m_transformerExport.SetTiming(CylinderTest::shortTiming());
     // The laser centre move needs the wafer found off the camera's centre.
     m_rig.Vision().setFoundPosition(2.0, -1.5);
 
-    m_window.reset(new Zazozarev());
+    m_window.reset(new Zazozarev(nullptr, periods));
     // Direct connections: recorded on the sending thread, in sending order.
     QObject::connect(GlobalFuncCenter::getInstance(), &GlobalFuncCenter::signal_sendRunTip, m_window.get(),
                      [this](const QString &text) { Record(text); }, Qt::DirectConnection);

@@ -12,6 +12,7 @@
 #define MAINWINDOWMACHINE_H
 
 #include "MachineRig.h"
+#include "RunThreadManage.h"
 
 #include <QString>
 
@@ -29,7 +30,11 @@ class Zazozarev;
 class MainWindowMachine
 {
 public:
-    MainWindowMachine();
+    // The cycle's polls and robot checks at 20 ms (product: 1 s), so that
+    // whole cassettes run in minutes.
+    static CyclePeriods ShortPeriods();
+
+    explicit MainWindowMachine(const CyclePeriods &periods = ShortPeriods());
     // The window goes first: it waits for machine actions that still work
     // against the simulators.
     ~MainWindowMachine();

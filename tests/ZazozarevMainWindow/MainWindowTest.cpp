@@ -9,9 +9,11 @@
 #include "TestHome.h"
 
 #include "GlobalDataCenter.h"
+#include "GlobalFuncCenter.h"
 #include "GlobalObjCenter.h"
 #include "MachineActionLock.h"
 #include "MainInterfaceUI.h"
+#include "RunTipUI.h"
 #include "Zazozarev.h"
 
 #include "MarkingServerSim.h"
@@ -35,6 +37,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -405,13 +408,18 @@ void MainWindowTest::fullInitialisation()
     MachineRig &rig = machine.Rig();
     QVERIFY(!QDir(rig.Home() + QStringLiteral("/log")).exists() || QDir(rig.Home() + QStringLiteral("/log")).removeRecursively());
 
-    auto box = guitest::AnswerNextBox(QStringLiteral("OK"), 100000);
     QPushButton *init = machine.Button("pushButton_initDevice");
     init->click();
     QVERIFY(MachineActionLock::IsHeld());
-    // A second press while the first initialisation works does nothing.
-    init->click();
     QVERIFY(guitest::WaitUntil([&] { return machine.RunTipShown(); }));
+    // The run tip closed by its frame, a second press while the first
+    // initialisation works starts nothing and says why.
+    GlobalFuncCenter::getInstance()->RunTip()->close();
+    auto busy = guitest::AnswerNextBox(QStringLiteral("OK"));
+    init->click();
+    QVERIFY(busy->answered);
+    QCOMPARE(busy->text, RUN_TIP_RUNNING);
+    auto box = guitest::AnswerNextBox(QStringLiteral("OK"), 100000);
     QVERIFY(machine.WaitActionsEnded(120000));
     QVERIFY(guitest::WaitUntil([&] { return !machine.RunTipShown(); }));
     QTest::qWait(200);
@@ -648,11 +656,17 @@ void MainWindowTest::wholeRun()
 }
 
 // A second start during a run is refused; a run stopped by a device failure:
-// the failing station disables the run, the interlock comes back and nothing
-// moves afterwards.
+// the failing station disables the run and tells the operator, the window
+// is free again at once although the failed station left the robot marked
+// busy, the interlock comes back, nothing moves afterwards, and a start is
+// refused without touching a device, the work list or the run's recipe.
 void MainWindowTest::runStoppedByDeviceFailure()
 {
-    MainWindowMachine machine;
+    // A robot check every 100 ms: a window waiting for the robot that the
+    // failed station keeps busy would stand still for a minute.
+    CyclePeriods periods = MainWindowMachine::ShortPeriods();
+    periods.robotWait = std::chrono::milliseconds(100);
+    MainWindowMachine machine(periods);
     QVERIFY2(machine.Ready(), machine.Problems().c_str());
     MachineRig &rig = machine.Rig();
     GlobalDataCenter *data = GlobalDataCenter::getInstance();
@@ -664,34 +678,85 @@ void MainWindowTest::runStoppedByDeviceFailure()
     QCOMPARE(data->m_runRecipe.PPID, QStringLiteral("Sample"));
 
     // A second start while the cycle runs is refused before the sensors,
-    // the work list or the run's recipe are touched.
+    // the work list or the run's recipe are touched, and does not send the
+    // operator to empty the machine.
     data->m_runRecipe.laserPower = 12.5;
-    PressStartAndExpectBox(machine, QString::fromUtf8("设备内部有料，请执行一键退回之后，再开始"));
+    PressStartAndExpectBox(machine, RUN_TIP_RUNNING);
     QCOMPARE(CountIf(rig.LogTexts("DATA"), "cassStatus: 1"), 1);
     QCOMPARE(data->m_runRecipe.laserPower, 12.5);
     QCOMPARE(WorkList().size(), MappedSlots().size());
 
     // Once the first wafer is back in the cassette, the robot refuses the
-    // cleaning table: the second wafer's way from separation to cleaning fails.
+    // cleaning table: the second wafer's way from separation to cleaning
+    // fails while the run manager waits for the robot to let the third in.
     QVERIFY(guitest::WaitUntil([] {
         const std::vector<WaferAttr> list = WorkList();
         return !list.empty() && list.front().runState == WAFER_STATE_DONE;
     }, 120000));
+    std::atomic<bool> watching{true};
+    std::atomic<long long> disabledAtMs{-1};
+    QElapsedTimer clock;
+    clock.start();
+    // Watched off the GUI thread, which may be inside a wait.
+    std::thread watcher([&] {
+        while (watching && data->m_isRunEnable)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!data->m_isRunEnable)
+            disabledAtMs = clock.elapsed();
+    });
+    auto stopped = guitest::AnswerNextBox(QStringLiteral("OK"), 120000);
     rig.Robot().SetErrorFor("$1G18");
-    QVERIFY(guitest::WaitUntil([&] { return !data->m_isRunEnable; }, 120000));
+    const bool disabled = guitest::WaitUntil([&] { return !data->m_isRunEnable; }, 120000);
+    const long long freeAtMs = clock.elapsed();
+    watching = false;
+    watcher.join();
+    QVERIFY(disabled);
+    QVERIFY2(freeAtMs - disabledAtMs < 1000,
+             qPrintable(QStringLiteral("window free %1 ms after the failure").arg(freeAtMs - disabledAtMs)));
+    const QString text = QString::fromUtf8("自动运行已停止：剥离到清洗失败。请检查设备，手动取出机内晶圆后重新启动软件。");
+    QVERIFY(guitest::WaitUntil([&] { return stopped->answered; }, 5000));
+    QCOMPARE(stopped->title, QString::fromUtf8("提示"));
+    QCOMPARE(stopped->text, text);
+    // The window answers its page buttons.
+    machine.Button("pushButton_gugao")->click();
+    QCOMPARE(machine.Pages()->currentWidget()->metaObject()->className(), "GugaoUI");
+    machine.Button("pushButton_mainInterface")->click();
+
     QVERIFY(machine.WaitActionsEnded(60000));
     QVERIFY(!data->m_isCycleRunning);
+    QVERIFY(data->IsRobotBusy());
+    QVERIFY(rig.HasLogText(text.toStdString()));
 
     const Motion settled = MotionNow(rig);
     QTest::qWait(3000);
     QCOMPARE(MotionNow(rig).axisMoves, settled.axisMoves);
     QVERIFY(MotionNow(rig) == settled);
+    // One box and one log line for the one failure.
+    const std::vector<QString> alarms = machine.TipsAndAlarms();
+    QCOMPARE(static_cast<int>(std::count(alarms.begin(), alarms.end(), QStringLiteral("alarm: ") + text)), 1);
+    QCOMPARE(CountIf(rig.LogTexts("INFO"), text.toStdString()), 1);
 
     const std::vector<WaferAttr> list = WorkList();
     QCOMPARE(list[0].runState, static_cast<int>(WAFER_STATE_DONE));
     QCOMPARE(list[1].runState, static_cast<int>(WAFER_STATE_SAPARATE_TO_CLEAN));
     QVERIFY(std::all_of(list.begin() + 3, list.end(), [](const WaferAttr &w) { return w.runState == WAFER_STATE_WAIT; }));
     QVERIFY(rig.HasLogText(ExecuteLine(list[1].slot, WAFER_KIND_BARE, POS_NOT_SET, 21, false)));
+
+    // A start now says why it cannot run, reads no device and leaves the
+    // work list and the run's recipe as the stopped run left them.
+    rig.ClearRecords();
+    const std::size_t journal = gtssim::Journal().size();
+    PressStartAndExpectBox(machine, QString::fromUtf8("自动运行已因工位失败停止，请重新启动软件后再开始"));
+    QCOMPARE(gtssim::Journal().size(), journal);
+    QVERIFY(rig.Robot().Commands().empty());
+    QVERIFY(rig.LogTexts("DATA").empty());
+    QCOMPARE(data->m_runRecipe.laserPower, 12.5);
+    const std::vector<WaferAttr> after = WorkList();
+    QCOMPARE(after.size(), list.size());
+    QVERIFY(std::equal(after.begin(), after.end(), list.begin(), [](const WaferAttr &a, const WaferAttr &b) {
+        return a.slot == b.slot && a.runState == b.runState;
+    }));
+    QVERIFY(!MachineActionLock::IsHeld());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -15,14 +15,13 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <system_error>
 #include <vector>
 
 namespace {
-
-const char kCyclePeriodVariable[] = "ZAZOZAREV_TEST_CYCLE_PERIOD_MS";
 
 // The remote-I/O analog outputs that the machine needs set before it works.
 constexpr int16_t kInitAnalogOutputValue = 18000;
@@ -48,6 +47,8 @@ const QString kTextNotInitialised = QString::fromUtf8("请先完成初始化，�
 const QString kTextCassetteKind = QString::fromUtf8("料盒异常，请检测");
 const QString kTextCassetteMap = QString::fromUtf8("料盒扫描失败或者扫描数据异常，请检查");
 const QString kTextRecipe = QString::fromUtf8("Recipe未正常选择，请检测");
+const QString kTextRunDisabled = QString::fromUtf8("自动运行已因工位失败停止，请重新启动软件后再开始");
+const QString kTextNoWaferWaiting = QString::fromUtf8("料盒中没有待加工的晶圆");
 
 void Log(const std::string &text)
 {
@@ -81,16 +82,19 @@ private:
     MainInterfaceUI *m_page;
 };
 
-MainInterfaceUI::MainInterfaceUI(QWidget *parent)
+MainInterfaceUI::MainInterfaceUI(QWidget *parent, const CyclePeriods &periods)
     : QWidget(parent),
       ui(new Ui::MainInterfaceUI),
-      m_runThreadManage(nullptr, CyclePeriod(), CyclePeriod()),
+      m_runThreadManage(nullptr, periods),
       m_pageLink(std::make_shared<PageLink>(this))
 {
     ui->setupUi(this);
     connect(ui->pushButton_initDevice, SIGNAL(clicked()), this, SLOT(slot_initDevice()));
     connect(ui->pushButton_startProcess, SIGNAL(clicked()), this, SLOT(slot_startProcess()));
     connect(this, SIGNAL(signal_sendAlarmTip(QString)), this, SLOT(slot_triggerAlarmTip(QString)));
+    // A station that stops the automatic run is an alarm like a failed
+    // initialisation: one box, on the GUI thread.
+    connect(&m_runThreadManage, &RunThreadManage::signal_sendRunStopped, this, &MainInterfaceUI::signal_sendAlarmTip);
 }
 
 MainInterfaceUI::~MainInterfaceUI()
@@ -99,15 +103,6 @@ MainInterfaceUI::~MainInterfaceUI()
     // now on its failure text goes nowhere.
     m_pageLink->Cut();
     delete ui;
-}
-
-std::chrono::milliseconds MainInterfaceUI::CyclePeriod()
-{
-    bool ok = false;
-    const int ms = qEnvironmentVariableIntValue(kCyclePeriodVariable, &ok);
-    if (ok && ms > 0)
-        return std::chrono::milliseconds(ms);
-    return StationWorker::kPollPeriod;
 }
 
 QString MainInterfaceUI::LogDirectory()
@@ -142,8 +137,8 @@ void MainInterfaceUI::slot_initDevice()
 
     // Two initialisations, or one during the cycle or a manual action, would
     // drive the same devices from two threads. While the run tip is closed
-    // by hand a press can get here: it does nothing.
-    MachineActionHold hold = MachineActionHold::TryTake();
+    // by hand a press can get here: it starts nothing, and says why.
+    MachineActionHold hold = GlobalFuncCenter::getInstance()->TakeMachineAction();
     if (!hold)
         return;
 
@@ -263,15 +258,26 @@ void MainInterfaceUI::slot_startProcess()
     GlobalObjCenter *hub = GlobalObjCenter::getInstance();
     GlobalFuncCenter *tips = GlobalFuncCenter::getInstance();
 
-    // A start during a run would rebuild the work list under the workers
-    // and overwrite the run's recipe, which they read without a lock.
-    if (hub->m_databaseManage.HasWaferInsideDevice() || data->m_isCycleRunning) {
+    // Whether a start can be taken at all comes first: the workers of a
+    // running cycle, or of one that a failed station stopped, may still read
+    // the work list and the run's recipe, and a start after a failure would
+    // be refused once everything had been rebuilt.
+    const RunThreadManage::StartRefusal refusal = m_runThreadManage.CheckStart();
+    if (refusal == RunThreadManage::StartRefusal::CycleRunning) {
+        tips->ShowTipBox(RUN_TIP_RUNNING);
+        return;
+    }
+    if (refusal == RunThreadManage::StartRefusal::RunDisabled) {
+        tips->ShowTipBox(kTextRunDisabled);
+        return;
+    }
+    if (hub->m_databaseManage.HasWaferInsideDevice()) {
         tips->ShowTipBox(kTextWaferInside);
         return;
     }
     // Another machine action (an initialisation whose run tip was closed,
     // a single step, a manual move) drives the devices this start reads.
-    if (MachineActionLock::IsHeld()) {
+    if (refusal == RunThreadManage::StartRefusal::MachineBusy) {
         tips->ShowTipBox(RUN_TIP_RUNNING);
         return;
     }
@@ -293,6 +299,11 @@ void MainInterfaceUI::slot_startProcess()
     hub->m_qtLoggerManage.AddLog(QtLoggerManage::LOG_DATA, "MappingData", map);
     if (!mapped) {
         tips->ShowTipBox(kTextCassetteMap);
+        return;
+    }
+    // A run with no wafer would never end and never give the machine back.
+    if (std::find(map.begin(), map.end(), 1) == map.end()) {
+        tips->ShowTipBox(kTextNoWaferWaiting);
         return;
     }
 
@@ -327,6 +338,8 @@ void MainInterfaceUI::slot_startProcess()
         return;
     }
 
+    // Everything StartRun refuses was asked above, on this thread, and only
+    // this thread takes the machine.
     m_runThreadManage.StartRun();
 }
 

@@ -8,7 +8,6 @@
 #include <QStringListModel>
 #include <QWidget>
 
-#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -31,7 +30,8 @@ class MainInterfaceUI : public QWidget
     Q_OBJECT
 
 public:
-    explicit MainInterfaceUI(QWidget *parent = nullptr);
+    // `periods` are the automatic cycle's polls (the product's by default).
+    explicit MainInterfaceUI(QWidget *parent = nullptr, const CyclePeriods &periods = CyclePeriods());
     ~MainInterfaceUI() override;
 
     // The page's end of the initialisation thread's link: the alarm signal
@@ -41,13 +41,6 @@ public:
     // The whole body of the initialisation thread. `hold` is the interlock
     // taken by the button; it is given back when the sequence ends.
     static void ThreadFunc_InitDevice(std::shared_ptr<PageLink> page, MachineActionHold hold);
-
-    // Periods of the automatic cycle's polls and waits. The product keeps
-    // the workers' 1 s poll and the 1 s robot check; the environment
-    // variable ZAZOZAREV_TEST_CYCLE_PERIOD_MS (a whole number of
-    // milliseconds, read when the page is built) shortens both, for the
-    // tests that run a whole cassette.
-    static std::chrono::milliseconds CyclePeriod();
 
     // Where the program's logger and the motion library's day files go: the
     // key "logDir" of group "log" in "/config/log.ini", a directory

@@ -27,9 +27,10 @@ constexpr std::chrono::milliseconds kActionEndPoll{20};
 
 }  // namespace
 
-Zazozarev::Zazozarev(QWidget *parent)
+Zazozarev::Zazozarev(QWidget *parent, const CyclePeriods &periods)
     : QMainWindow(parent),
       ui(new Ui::ZazozarevClass),
+      m_cyclePeriods(periods),
       m_mainInterfaceUI(nullptr),
       m_recipeManageUI(nullptr),
       m_oneStepDebugUI(nullptr),
@@ -74,7 +75,7 @@ void Zazozarev::InitPages()
                         ui->pushButton_OneStepDebug,  ui->pushButton_gugao,
                         ui->pushButton_transformer,   ui->pushButton_paramConfig};
 
-    m_mainInterfaceUI = new MainInterfaceUI();
+    m_mainInterfaceUI = new MainInterfaceUI(nullptr, m_cyclePeriods);
     m_recipeManageUI = new RecipeManageUI();
     m_oneStepDebugUI = new OneStepDebugUI();
     m_gugaoUI = new GugaoUI();

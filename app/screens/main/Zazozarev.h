@@ -1,6 +1,8 @@
 #ifndef ZAZOZAREV_H
 #define ZAZOZAREV_H
 
+#include "RunThreadManage.h"
+
 #include <QMainWindow>
 #include <QString>
 
@@ -29,7 +31,9 @@ class Zazozarev : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit Zazozarev(QWidget *parent = nullptr);
+    // `periods` are the automatic cycle's polls, handed to the main page
+    // (the product's by default).
+    explicit Zazozarev(QWidget *parent = nullptr, const CyclePeriods &periods = CyclePeriods());
     // Ends the automatic cycle's workers with the main page, then waits for
     // every other machine action still working on a thread of its own (an
     // initialisation, a single step, a manual move) before the pages and
@@ -56,6 +60,7 @@ private:
     void ShowPage(QWidget *page, QPushButton *button);
 
     std::unique_ptr<Ui::ZazozarevClass> ui;
+    const CyclePeriods m_cyclePeriods;
     MainInterfaceUI *m_mainInterfaceUI;
     RecipeManageUI *m_recipeManageUI;
     OneStepDebugUI *m_oneStepDebugUI;
