@@ -35,6 +35,9 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QApplication>
+#include <QTimer>
+#include <QMessageBox>
 
 #include <algorithm>
 #include <atomic>
@@ -178,6 +181,25 @@ Motion MotionNow(MachineRig &rig)
     return Motion{gtssim::CallCount("GTN_Update"), gtssim::CallCount("GT_SetGLinkDoBit"),
                   rig.Robot().Commands().size(), rig.Cylinders().Frames().size(), rig.Laser().Commands().size(),
                   MarkingServerSim::Calls().size()};
+}
+
+// Saves a picture of the next message box that comes up within timeoutMs.
+void ScreenshotNextBox(const QString &name, int timeoutMs)
+{
+    auto *timer = new QTimer(qApp);
+    QElapsedTimer *clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [=] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box && box->isVisible())
+            guitest::SaveScreenshot(box, name);
+        if ((box && box->isVisible()) || clock->elapsed() > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+            delete clock;
+        }
+    });
+    timer->start(10);
 }
 
 void PressStartAndExpectBox(MainWindowMachine &machine, const QString &text)
@@ -704,6 +726,7 @@ void MainWindowTest::runStoppedByDeviceFailure()
         if (!data->m_isRunEnable)
             disabledAtMs = clock.elapsed();
     });
+    ScreenshotNextBox(QStringLiteral("MainWindow-runStopped"), 120000);
     auto stopped = guitest::AnswerNextBox(QStringLiteral("OK"), 120000);
     rig.Robot().SetErrorFor("$1G18");
     const bool disabled = guitest::WaitUntil([&] { return !data->m_isRunEnable; }, 120000);
