@@ -167,15 +167,24 @@ TEST(TransformerUI, NoMoveWhileAnotherMachineActionRuns)
     const Row &row = kRows[3];
     SimCylinderBus &bus = rig.Bus(3);
     rig.Edit(row)->setText(QStringLiteral("1600"));
+    // The operator is told why the cylinder stays still, before the press
+    // returns.
+    const auto expectBusyBox = [&] {
+        const guitest::BoxSeen seen = setuptest::Press(rig.page, row.button);
+        EXPECT_TRUE(seen.answered);
+        EXPECT_EQ(seen.title, QString::fromUtf8("提示"));
+        EXPECT_EQ(seen.text, QString::fromUtf8("设备运行中，请等待"));
+    };
     {
         MachineActionHold step = MachineActionHold::TryTake();
         ASSERT_TRUE(step);
-        rig.Press(row);
+        expectBusyBox();
     }
     ASSERT_TRUE(MachineActionLock::TryTakeForCycle());
-    rig.Press(row);
+    expectBusyBox();
     MachineActionLock::ReleaseCycle();
     EXPECT_TRUE(rig.NothingSent());
+    EXPECT_EQ(rig.Edit(row)->text(), QStringLiteral("1600"));
 
     // Free again: the press moves, and holds the lock while the cylinder
     // travels.

@@ -17,9 +17,6 @@
 #include "SimRobot.h"
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QEvent>
-#include <QMessageBox>
 
 #include <gtest/gtest.h>
 
@@ -34,26 +31,6 @@ QString S(const char *utf8)
 {
     return QString::fromUtf8(utf8);
 }
-
-// Whether the run tip was still up when a message box came up.
-class BoxWatcher : public QObject
-{
-public:
-    BoxWatcher() { qApp->installEventFilter(this); }
-    ~BoxWatcher() override { qApp->removeEventFilter(this); }
-    int boxes = 0;
-    bool tipUpAtBox = false;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && qobject_cast<QMessageBox *>(watched)) {
-            ++boxes;
-            tipUpAtBox = GlobalFuncCenter::getInstance()->RunTip()->isVisible();
-        }
-        return false;
-    }
-};
 
 struct Outcome
 {
@@ -211,21 +188,23 @@ TEST_F(OneKeyReturnPage, APressWhileAnotherActionRunsStartsNothing)
     WhileTheMachineIsHeld([&] {
         BoxWatcher watcher;
         TipRecorder tip;
-        Button(&page, "pushButton_returnWafer")->click();
+        PressRefused(Button(&page, "pushButton_returnWafer"));
         guitest::WaitUntil([] { return false; }, 300);
         EXPECT_TRUE(tip.seen.isEmpty());
-        EXPECT_EQ(watcher.boxes, 0);
+        EXPECT_EQ(watcher.boxes, 1);
         EXPECT_EQ(TrafficOf(*rig), "");
     });
-    // A second press while the first return runs.
+    // A second press while the first return runs, under its run tip (the
+    // busy box is answered before the return's result box comes).
     rig->Robot().SetMotionTimeMs(500);
     BoxWatcher watcher;
+    Button(&page, "pushButton_returnWafer")->click();
+    ASSERT_TRUE(guitest::WaitUntil([] { return GlobalFuncCenter::getInstance()->RunTip()->isVisible(); }));
+    PressRefused(Button(&page, "pushButton_returnWafer"));
     auto box = guitest::AnswerNextBox(QStringLiteral("OK"), 60000);
-    Button(&page, "pushButton_returnWafer")->click();
-    Button(&page, "pushButton_returnWafer")->click();
     ASSERT_TRUE(guitest::WaitUntil([&box] { return box->answered; }, 60000));
     guitest::WaitUntil([] { return !MachineActionLock::IsHeld(); }, 5000);
     EXPECT_EQ(box->text, S("一键回退成功"));
     guitest::WaitUntil([] { return false; }, 300);
-    EXPECT_EQ(watcher.boxes, 1);
+    EXPECT_EQ(watcher.boxes, 2);
 }

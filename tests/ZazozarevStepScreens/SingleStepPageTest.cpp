@@ -361,8 +361,10 @@ TEST_F(SingleStepPage, AScanWhileAnotherActionRunsStartsNothing)
     CassMappingUI cass;
     cass.InitCassMapping();
     WhileTheMachineIsHeld([&] {
-        Button(&cass, "pushButton_cassMapping")->click();
+        rig->ClearRecords();
+        PressRefused(Button(&cass, "pushButton_cassMapping"));
         EXPECT_TRUE(EnabledLayers(&cass).empty());
+        EXPECT_EQ(TrafficOf(*rig), "");
     });
     EXPECT_FALSE(MachineActionLock::IsHeld());
     Button(&cass, "pushButton_cassMapping")->click();

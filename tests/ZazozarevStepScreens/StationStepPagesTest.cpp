@@ -35,24 +35,6 @@ using namespace steptest;
 
 namespace {
 
-const std::vector<const char *> kCassToPtSteps = {
-    "pushButton_cassToJel", "pushButton_jelToAlign", "pushButton_doAlign", "pushButton_alignToJel",
-    "pushButton_PTToLoadPos", "pushButton_JelToPT", "pushButton_PTPrepare", "pushButton_CassToPT"};
-const std::vector<const char *> kPtWorkSteps = {"pushButton_moveToLaser", "pushButton_startZazozarev",
-                                                "pushButton_oneStartZazozarev"};
-const std::vector<const char *> kPtToSaparateSteps = {
-    "pushButton_zazozarevPTPrepare", "pushButton_PtToJel", "pushButton_prevSaparateLoad",
-    "pushButton_JelToSaparate", "pushButton_nextSaparateLoad", "pushButton_PtToSaparate"};
-const std::vector<const char *> kSaparateWorkSteps = {
-    "pushButton_takePaper", "pushButton_moveToSaparatePt", "pushButton_togetherSaparate",
-    "pushButton_failReturnCass", "pushButton_moveToPutGlass", "pushButton_putGlass", "pushButton_oneSaparate"};
-const std::vector<const char *> kSaparateToCleanSteps = {
-    "pushButton_saparatePTPrepare", "pushButton_saparateToJel", "pushButton_cleanPTPrepare",
-    "pushButton_JelToClean", "pushButton_saparateToClean"};
-const std::vector<const char *> kCleanToCassSteps = {
-    "pushButton_cleanPTPrepare", "pushButton_cleanToJel", "pushButton_JelToCass", "pushButton_cleanToCass",
-    "pushButton_jelToAlign", "pushButton_doAlign", "pushButton_alignToJel"};
-
 // A station page with its step buttons (in the page's list order) and the
 // action number each one stores.
 struct PageSteps
@@ -433,8 +415,8 @@ TEST_F(StepPages, APressWhileAnotherActionRunsStartsNothingAndKeepsTheHighlight)
     WhileTheMachineIsHeld([&] {
         rig->ClearRecords();
         TipRecorder tip;
-        Button(&cassToPt, "pushButton_cassToJel")->click();
-        Button(&ptToSaparate, "pushButton_PtToJel")->click();
+        PressRefused(Button(&cassToPt, "pushButton_cassToJel"));
+        PressRefused(Button(&ptToSaparate, "pushButton_PtToJel"));
         guitest::WaitUntil([] { return false; }, 300);
         EXPECT_TRUE(tip.seen.isEmpty());
         EXPECT_EQ(TrafficOf(*rig), "");
@@ -445,13 +427,14 @@ TEST_F(StepPages, APressWhileAnotherActionRunsStartsNothingAndKeepsTheHighlight)
     });
 
     // A step still under way: the robot takes its time over the move.
+    // Pressed before the step's run tip is up, which then covers the busy
+    // box until the step has ended.
     rig->Robot().SetMotionTimeMs(800);
     rig->ClearRecords();
     TipRecorder tip;
     Button(&cassToPt, "pushButton_cassToJel")->click();
     EXPECT_TRUE(MachineActionLock::IsHeld());
-    Button(&ptToSaparate, "pushButton_PtToJel")->click();
-    Button(&cassToPt, "pushButton_JelToPT")->click();
+    PressRefused(Button(&cassToPt, "pushButton_JelToPT"));
     EXPECT_TRUE(NoneStyled(&ptToSaparate, kPtToSaparateSteps));
     EXPECT_TRUE(OnlyHighlighted(&cassToPt, kCassToPtSteps, "pushButton_cassToJel"));
     ASSERT_TRUE(guitest::WaitUntil([] { return !MachineActionLock::IsHeld(); }, 20000));

@@ -1,12 +1,14 @@
-// What the single-step screen tests share: the run tip's record, a press
-// that waits for its machine action to end, and the device traffic of one
-// action read back from the simulated machine.
+// What the GoogleTest cases of the single-step screens share besides
+// StepScreensCommon.h: a fresh machine per case, a press that waits for its
+// machine action to end, and the checks of a station step page's presses.
 #ifndef STEPSCREENSTESTSUPPORT_H
 #define STEPSCREENSTESTSUPPORT_H
 
-#include <QObject>
+#include "StepScreensCommon.h"
+
+#include "GuiTestSupport.h"
+
 #include <QString>
-#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -19,13 +21,8 @@
 class MachineRig;
 class QAbstractButton;
 class QWidget;
-class RunTipUI;
 
 namespace steptest {
-
-// Q_INIT_RESOURCE, the application's style sheet and the UI services, once,
-// before the first page is built.
-void PrepareScreens();
 
 // A case on a fresh simulated machine, brought up as the device
 // initialisation does, with the screens prepared.
@@ -43,28 +40,15 @@ protected:
 // action, once the automatic cycle; the hold is given back after each.
 void WhileTheMachineIsHeld(const std::function<void()> &check);
 
-// What the run tip went through, in order: "show:<text>" and "hide".
-class TipRecorder : public QObject
-{
-public:
-    TipRecorder();
-    ~TipRecorder() override;
-    QStringList seen;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    RunTipUI *m_tip;
-};
-
-// The two entries of a step that opened and closed the run tip.
-QStringList TipFlash();
-
 // Clicks the button and waits until the action it started has ended: the
 // machine-action interlock free again and the run tip's queued texts
 // handled. What the run tip did meanwhile.
 QStringList PressAndWait(QAbstractButton *button, int timeoutMs = 60000);
+
+// Clicks a button whose press the machine-action interlock refuses and
+// answers the box the press must open before the click returns; the test
+// fails when no box came or it did not say that the machine is busy.
+guitest::BoxSeen PressRefused(QAbstractButton *button, int timeoutMs = 60000);
 
 // The button of the page with that object name (the test fails without).
 QAbstractButton *Button(QWidget *page, const char *name);
@@ -76,29 +60,6 @@ QString Style(QWidget *page, const char *name);
 bool OnlyHighlighted(QWidget *page, const std::vector<const char *> &buttons, const char *current);
 // None of the listed buttons has a style sheet of its own.
 bool NoneStyled(QWidget *page, const std::vector<const char *> &buttons);
-
-// The device traffic of one action.
-struct Traffic
-{
-    std::vector<std::string> robot;                // command lines to the robot
-    std::vector<std::string> log;                  // texts of the hub's log
-    std::vector<std::pair<int, int>> axisTargets;  // (axis, pulses)
-    std::vector<std::pair<int, int>> outputs;      // (bit, value)
-    std::vector<int> cornerCylinders;              // Modbus move targets
-    std::vector<int> liftCylinders;                // framed move targets
-    int alignerRequests = 0;
-    int visionRequests = 0;
-    int markingCalls = 0;
-    bool Empty() const;
-};
-Traffic Record(MachineRig &rig);
-// One line per kind of traffic, only the kinds that occurred ("" for none):
-// "robot: <commands>", "log: <text>" per log entry, "axes: <axis>@<pulses>",
-// "outputs: <bit>=<value>", "corners: <targets>", "lifts: <targets>", and
-// the counts of aligner, vision and marking requests.
-std::string Describe(const Traffic &traffic);
-// Describe(Record(rig)).
-std::string TrafficOf(MachineRig &rig);
 
 // One press of a station step page's table: the single-step values it runs
 // with, the action number it stores and the traffic it causes.

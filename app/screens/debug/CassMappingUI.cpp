@@ -91,8 +91,9 @@ void CassMappingUI::slot_cassMapping()
     bool mapped = false;
     {
         // The scan is a robot action: while a step, the one-key return or
-        // the cycle holds the machine it starts nothing.
-        const MachineActionHold hold = MachineActionHold::TryTake();
+        // the cycle holds the machine it starts nothing, says so, and
+        // leaves the layers as the last scan found them.
+        const MachineActionHold hold = GlobalFuncCenter::getInstance()->TakeMachineAction();
         if (!hold)
             return;
         mapped = m_cassMappingManage.MappingCass(POS_CASS_1, map);

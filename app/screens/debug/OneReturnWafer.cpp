@@ -47,8 +47,9 @@ QString OneReturnWafer::ResultText(int flag)
 void OneReturnWafer::slot_returnWafer()
 {
     // A second press before the first return's run tip is up, or a press
-    // while a step or the cycle runs, would drive the robot from two threads.
-    MachineActionHold hold = MachineActionHold::TryTake();
+    // while a step or the cycle runs, would drive the robot from two threads:
+    // it is refused with the busy box, and no worker starts.
+    MachineActionHold hold = GlobalFuncCenter::getInstance()->TakeMachineAction();
     if (!hold)
         return;
     try {

@@ -34,12 +34,15 @@ void StationStepPage::SetStepButtons(std::vector<QPushButton *> buttons)
 void StationStepPage::PressStep(QPushButton *button, int actionType)
 {
     // Taken before anything changes, so a refused press leaves the page as
-    // it was. Without it, a second press that slips in before the first
-    // worker's run tip is up would drive the machine from two threads.
-    MachineActionHold hold = MachineActionHold::TryTake();
+    // it was: the highlight and the action number name the last step that
+    // really ran, and the operator is told why this one did not. Without it,
+    // a second press that slips in before the first worker's run tip is up
+    // would drive the machine from two threads.
+    GlobalFuncCenter *ui = GlobalFuncCenter::getInstance();
+    MachineActionHold hold = ui->TakeMachineAction();
     if (!hold)
         return;
-    GlobalFuncCenter::getInstance()->SetStepButtonSelected(m_stepButtonList, button);
+    ui->SetStepButtonSelected(m_stepButtonList, button);
     m_actionType = actionType;
     StartActionThread(std::move(hold));
 }

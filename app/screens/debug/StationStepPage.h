@@ -19,7 +19,8 @@ class QPushButton;
 //
 // A press takes the machine-action interlock on the GUI thread and the
 // worker gives it back after its "END": while any machine action or the
-// automatic cycle runs, a press starts nothing and changes no highlight.
+// automatic cycle runs, a press starts nothing and changes no highlight;
+// the operator gets the busy box instead.
 class StationStepPage : public QWidget
 {
     Q_OBJECT

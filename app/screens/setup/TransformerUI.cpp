@@ -2,6 +2,7 @@
 
 #include "ui_TransformerUI.h"
 
+#include "GlobalFuncCenter.h"
 #include "GlobalObjCenter.h"
 #include "MachineActionLock.h"
 
@@ -26,8 +27,9 @@ void TransformerUI::MoveTo(TransformerExport::TransformerPos cylinder, const QLi
     if (!isStroke)
         return;
     // A cycle, a single step or another manual action may be driving the
-    // same cylinders and the axes around them.
-    const MachineActionHold hold = MachineActionHold::TryTake();
+    // same cylinders and the axes around them: the press is refused with
+    // the busy box and nothing goes on the line.
+    const MachineActionHold hold = GlobalFuncCenter::getInstance()->TakeMachineAction();
     if (!hold)
         return;
     GlobalObjCenter::getInstance()->m_transformerExport.TransformerAbsMove(cylinder, stroke);
