@@ -151,14 +151,22 @@ RunActionCommand::RunActionCommand()
       m_Recipe(nullptr),
       m_transformerPosList{TransformerExport::LeftTop, TransformerExport::RightTop,
                            TransformerExport::LeftBottom, TransformerExport::RightBottom},
-      m_vacuumIoList{DO_CORNER_VACUUM_1, DO_CORNER_VACUUM_2, DO_CORNER_VACUUM_3, DO_CORNER_VACUUM_4}
+      m_vacuumIoList{DO_CORNER_VACUUM_1, DO_CORNER_VACUUM_2, DO_CORNER_VACUUM_3, DO_CORNER_VACUUM_4},
+      m_headWithdrawn(false)
 {
+}
+
+bool RunActionCommand::HeadWithdrawn() const
+{
+    return m_headWithdrawn;
 }
 
 bool RunActionCommand::ExecuteCommand()
 {
     QString text = QStringLiteral("ExecuteCommand: m_cassSlot:") + Num(m_cassSlot)
         + QStringLiteral(" ,m_cassType:") + Num(m_cassType);
+    // Says what this execution left behind, not an earlier one.
+    m_headWithdrawn = false;
     if (!GlobalDataCenter::getInstance()->m_isRunEnable)
         return false;
 
@@ -245,6 +253,7 @@ bool RunActionCommand::ExecuteCommand()
 
 int RunActionCommand::ExecuteTakePaperCommand()
 {
+    m_headWithdrawn = false;
     if (!GlobalDataCenter::getInstance()->m_isRunEnable)
         return SAPARATE_STEP_FAILED;
     if (m_commandType != CMD_TAKE_PAPER)
@@ -497,12 +506,20 @@ bool RunActionCommand::FourTFSaparate()
     if (separated)
         return true;  // the head holds the glass: cylinders down, cups sucking
 
+    m_headWithdrawn = WithdrawHead();
+    return false;
+}
+
+bool RunActionCommand::WithdrawHead()
+{
     for (std::size_t i = 0; i < m_transformerPosList.size(); ++i) {
         if (!OutputOff(m_vacuumIoList[i]) || !Cylinder(m_transformerPosList[i], 0.0))
             return false;
     }
-    Move(AXIS_SAPARATE_Z, pos.saparateAxisZSafePos);
-    return false;
+    // The height is read back as the paper step reads it: a head short of
+    // its safe height is in the robot's way.
+    const double safe = Config().m_saparatePos.saparateAxisZSafePos;
+    return Move(AXIS_SAPARATE_Z, safe) && CheckSaparateZAxisSafe();
 }
 
 bool RunActionCommand::MoveToPutGlass()
