@@ -12,6 +12,8 @@
 #include <QStringList>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace {
@@ -159,6 +161,22 @@ RunActionCommand::RunActionCommand()
 bool RunActionCommand::HeadWithdrawn() const
 {
     return m_headWithdrawn;
+}
+
+const std::vector<double RecipeAttr::*> &RunActionCommand::MarkTimeFields()
+{
+    static const std::vector<double RecipeAttr::*> fields = {
+        &RecipeAttr::openFrontDelay, &RecipeAttr::openBackDelay, &RecipeAttr::closeFrontDelay,
+        &RecipeAttr::closeBackDelay, &RecipeAttr::drTime};
+    return fields;
+}
+
+bool RunActionCommand::FitsMarkTime(double value)
+{
+    if (!std::isfinite(value))
+        return false;
+    const double whole = std::trunc(value);
+    return whole >= std::numeric_limits<int32_t>::min() && whole <= std::numeric_limits<int32_t>::max();
 }
 
 bool RunActionCommand::ExecuteCommand()
@@ -366,6 +384,12 @@ std::vector<std::vector<Dbxy1>> RunActionCommand::GenLaserData(double scanDiamet
 bool RunActionCommand::LaserZazozarev()
 {
     const RecipeAttr &r = m_Recipe;
+    // A recipe file written by hand may hold a time the card can't be given:
+    // its conversion would hand over an arbitrary number.
+    for (double RecipeAttr::*time : MarkTimeFields()) {
+        if (!FitsMarkTime(r.*time))
+            return false;
+    }
     const std::vector<std::vector<Dbxy1>> path =
         GenLaserData(r.scanDiameter, r.scanLineWidth, r.scanReserved, r.layserScanSpacing);
     // A path without a single point would debond nothing and still look done.

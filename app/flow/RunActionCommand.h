@@ -75,6 +75,12 @@ public:
     // separation table only then.
     bool HeadWithdrawn() const;
 
+    // The marking card takes the recipe's delays and corner time as 32-bit
+    // integers, truncated toward zero: these five fields, and whether a
+    // value has such an integer (finite and within range after truncation).
+    static const std::vector<double RecipeAttr::*> &MarkTimeFields();
+    static bool FitsMarkTime(double value);
+
     int m_commandType;
     int m_cassType;    // wafer kind: 0 iron ring, 1 bare
     int m_stationPos;  // robot station, for the commands that take it from their builder
