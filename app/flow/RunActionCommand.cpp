@@ -12,6 +12,8 @@
 #include <QStringList>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace {
@@ -151,14 +153,38 @@ RunActionCommand::RunActionCommand()
       m_Recipe(nullptr),
       m_transformerPosList{TransformerExport::LeftTop, TransformerExport::RightTop,
                            TransformerExport::LeftBottom, TransformerExport::RightBottom},
-      m_vacuumIoList{DO_CORNER_VACUUM_1, DO_CORNER_VACUUM_2, DO_CORNER_VACUUM_3, DO_CORNER_VACUUM_4}
+      m_vacuumIoList{DO_CORNER_VACUUM_1, DO_CORNER_VACUUM_2, DO_CORNER_VACUUM_3, DO_CORNER_VACUUM_4},
+      m_headWithdrawn(false)
 {
+}
+
+bool RunActionCommand::HeadWithdrawn() const
+{
+    return m_headWithdrawn;
+}
+
+const std::vector<double RecipeAttr::*> &RunActionCommand::MarkTimeFields()
+{
+    static const std::vector<double RecipeAttr::*> fields = {
+        &RecipeAttr::openFrontDelay, &RecipeAttr::openBackDelay, &RecipeAttr::closeFrontDelay,
+        &RecipeAttr::closeBackDelay, &RecipeAttr::drTime};
+    return fields;
+}
+
+bool RunActionCommand::FitsMarkTime(double value)
+{
+    if (!std::isfinite(value))
+        return false;
+    const double whole = std::trunc(value);
+    return whole >= std::numeric_limits<int32_t>::min() && whole <= std::numeric_limits<int32_t>::max();
 }
 
 bool RunActionCommand::ExecuteCommand()
 {
     QString text = QStringLiteral("ExecuteCommand: m_cassSlot:") + Num(m_cassSlot)
         + QStringLiteral(" ,m_cassType:") + Num(m_cassType);
+    // Says what this execution left behind, not an earlier one.
+    m_headWithdrawn = false;
     if (!GlobalDataCenter::getInstance()->m_isRunEnable)
         return false;
 
@@ -245,6 +271,7 @@ bool RunActionCommand::ExecuteCommand()
 
 int RunActionCommand::ExecuteTakePaperCommand()
 {
+    m_headWithdrawn = false;
     if (!GlobalDataCenter::getInstance()->m_isRunEnable)
         return SAPARATE_STEP_FAILED;
     if (m_commandType != CMD_TAKE_PAPER)
@@ -357,6 +384,12 @@ std::vector<std::vector<Dbxy1>> RunActionCommand::GenLaserData(double scanDiamet
 bool RunActionCommand::LaserZazozarev()
 {
     const RecipeAttr &r = m_Recipe;
+    // A recipe file written by hand may hold a time the card can't be given:
+    // its conversion would hand over an arbitrary number.
+    for (double RecipeAttr::*time : MarkTimeFields()) {
+        if (!FitsMarkTime(r.*time))
+            return false;
+    }
     const std::vector<std::vector<Dbxy1>> path =
         GenLaserData(r.scanDiameter, r.scanLineWidth, r.scanReserved, r.layserScanSpacing);
     // A path without a single point would debond nothing and still look done.
@@ -497,12 +530,20 @@ bool RunActionCommand::FourTFSaparate()
     if (separated)
         return true;  // the head holds the glass: cylinders down, cups sucking
 
+    m_headWithdrawn = WithdrawHead();
+    return false;
+}
+
+bool RunActionCommand::WithdrawHead()
+{
     for (std::size_t i = 0; i < m_transformerPosList.size(); ++i) {
         if (!OutputOff(m_vacuumIoList[i]) || !Cylinder(m_transformerPosList[i], 0.0))
             return false;
     }
-    Move(AXIS_SAPARATE_Z, pos.saparateAxisZSafePos);
-    return false;
+    // The height is read back as the paper step reads it: a head short of
+    // its safe height is in the robot's way.
+    const double safe = Config().m_saparatePos.saparateAxisZSafePos;
+    return Move(AXIS_SAPARATE_Z, safe) && CheckSaparateZAxisSafe();
 }
 
 bool RunActionCommand::MoveToPutGlass()

@@ -69,6 +69,18 @@ public:
     // else TakePaper's result for m_cassSlot. Writes no "ExecuteCommand:" line.
     int ExecuteTakePaperCommand();
 
+    // Whether the last execution ended with the separation head withdrawn
+    // to its safe height, cups released and corner cylinders up: only a
+    // pull that let go of the glass sets it. The robot may reach into the
+    // separation table only then.
+    bool HeadWithdrawn() const;
+
+    // The marking card takes the recipe's delays and corner time as 32-bit
+    // integers, truncated toward zero: these five fields, and whether a
+    // value has such an integer (finite and within range after truncation).
+    static const std::vector<double RecipeAttr::*> &MarkTimeFields();
+    static bool FitsMarkTime(double value);
+
     int m_commandType;
     int m_cassType;    // wafer kind: 0 iron ring, 1 bare
     int m_stationPos;  // robot station, for the commands that take it from their builder
@@ -80,6 +92,8 @@ public:
     std::vector<int> m_vacuumIoList;
 
 private:
+    bool m_headWithdrawn;
+
     // Laser, vision and aligner bodies.
     bool JelToAlign();
     bool DoAlign();
@@ -100,6 +114,9 @@ private:
     bool CheckSaparateZAxisSafe();
 
     bool NextSaparateLoad();
+    // FourTFSaparate's release of the glass: cups off and cylinders up,
+    // corner by corner, then the head to its safe height.
+    bool WithdrawHead();
     // TakeWafer of the hub's robot with this command's wafer kind.
     bool RobotMove(int station, int slot, bool put);
 };

@@ -32,6 +32,11 @@ int SaparateWorkManage::OneSaparate(int slot, int kind)
 
     command.m_commandType = CMD_TOGETHER_SAPARATE;
     if (!command.ExecuteCommand()) {
+        // A head that did not get back to its safe height, or still grips
+        // with a cup or a cylinder, stands where the lifted table and the
+        // robot's arm go: the wafer stays where it is.
+        if (!command.HeadWithdrawn())
+            return SAPARATE_STEP_FAILED;
         // The glass stayed on the wafer: the wafer goes back into the return
         // cassette. A wafer left on the table after that failed too must not
         // read as 0, which would count as separated.

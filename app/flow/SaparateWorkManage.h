@@ -21,10 +21,11 @@ public:
 
     // The whole separation of the wafer of the slot, as a SaparateResult:
     // SAPARATE_DONE when every step succeeded; the paper step's own result
-    // when it did not take a sheet; after a failed pull SAPARATE_NO_PAPER's
-    // value 1 when the wafer went back into the return cassette and
-    // SAPARATE_STEP_FAILED when that failed too; SAPARATE_STEP_FAILED for
-    // any other failed step.
+    // when it did not take a sheet; after a failed pull whose head withdrew,
+    // SAPARATE_NO_PAPER's value 1 when the wafer went back into the return
+    // cassette and SAPARATE_STEP_FAILED when that failed too;
+    // SAPARATE_STEP_FAILED, with nothing more moved, after a failed pull
+    // whose head did not withdraw, and for any other failed step.
     int OneSaparate(int slot, int kind);
 
     // True when a sheet was taken (the paper step gave SAPARATE_DONE).

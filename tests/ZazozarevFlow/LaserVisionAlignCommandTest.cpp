@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -296,6 +298,58 @@ TEST(LaserTableCommand, MarkingPassFailsWithoutAPathOrWhenTheJobFails)
     EXPECT_FALSE(refused.ExecuteCommand());
     EXPECT_FALSE(MarkingServerSim::Calls().empty());
     EXPECT_EQ(rig.LogTexts().back(), ExecuteLine(5, WAFER_KIND_BARE, POS_NOT_SET, CMD_START_ZAZOZAREV, false));
+}
+
+// The card takes the delays and the corner time as 32-bit integers: a
+// recipe (a file written by hand) holding one it can't be given fails before
+// anything reaches the marking server; the largest it can is handed on whole.
+TEST(LaserTableCommand, MarkingPassHandsOverOnlyTimesThatFitTheCard)
+{
+    MachineRig rig;
+    ASSERT_TRUE(rig.Ready()) << rig.Problems();
+    struct Field {
+        const char *name;
+        double RecipeAttr::*field;
+        std::size_t argument;  // its place among the mark parameters
+    };
+    const Field fields[] = {{"openFrontDelay", &RecipeAttr::openFrontDelay, 2},
+                            {"openBackDelay", &RecipeAttr::openBackDelay, 3},
+                            {"closeFrontDelay", &RecipeAttr::closeFrontDelay, 4},
+                            {"closeBackDelay", &RecipeAttr::closeBackDelay, 5},
+                            {"drTime", &RecipeAttr::drTime, 10}};
+    struct Value {
+        double value;
+        bool marked;
+    };
+    const Value values[] = {{1e12, false},
+                            {-1e12, false},
+                            {3e9, false},
+                            {2147483648.0, false},
+                            {std::numeric_limits<double>::quiet_NaN(), false},
+                            {std::numeric_limits<double>::infinity(), false},
+                            {-std::numeric_limits<double>::infinity(), false},
+                            {2147483647.0, true},
+                            {-2147483648.0, true}};
+    for (const Field &f : fields) {
+        for (const Value &v : values) {
+            SCOPED_TRACE(std::string(f.name) + " " + std::to_string(v.value));
+            rig.ClearRecords();
+            RunActionCommand mark = Command(CMD_START_ZAZOZAREV, WAFER_KIND_BARE, -1, 5);
+            mark.m_Recipe = MarkingRecipe();
+            mark.m_Recipe.*f.field = v.value;
+            EXPECT_EQ(mark.ExecuteCommand(), v.marked);
+            EXPECT_EQ(rig.LogTexts().back(),
+                      ExecuteLine(5, WAFER_KIND_BARE, POS_NOT_SET, CMD_START_ZAZOZAREV, v.marked));
+            if (!v.marked) {
+                EXPECT_TRUE(MarkingServerSim::Calls().empty());
+                continue;
+            }
+            const MarkingServerSim::Call parameters = CallAt(marking_scan::SLOT_PARAMETERS);
+            ASSERT_GT(parameters.arguments.size(), f.argument);
+            EXPECT_EQ(parameters.arguments[f.argument], v.value);
+            EXPECT_FALSE(MarkingServerSim::DecodePolylines(CallAt(marking_scan::SLOT_DATA).array).empty());
+        }
+    }
 }
 
 TEST(StationRecipe, DuringTheCycleTheCommandsReadTheRunsRecipe)

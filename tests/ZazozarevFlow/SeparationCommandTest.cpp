@@ -152,6 +152,8 @@ TEST(SeparationCommand, PullReachesItsTargetAndTheHeadKeepsTheGlass)
 
     RunActionCommand pull = Command(CMD_TOGETHER_SAPARATE, WAFER_KIND_BARE, -1, 3);
     EXPECT_TRUE(pull.ExecuteCommand());
+    // Holding the glass is not being clear of the table.
+    EXPECT_FALSE(pull.HeadWithdrawn());
     EXPECT_EQ(ModbusMoveTargets(rig.Cylinders()), std::vector<int>(4, kCornerStroke));
     EXPECT_EQ(OutputWrites(), kCornersOn);
     EXPECT_EQ(AxisTargets(), Pairs({{AXIS_SAPARATE_Z, 12500}}));
@@ -213,9 +215,44 @@ TEST(SeparationCommand, ForceLimitStopsEveryAxisAndWithdrawsTheHead)
                   std::vector<int>({kCornerStroke, kCornerStroke, kCornerStroke, kCornerStroke, 0, 0, 0, 0}));
         EXPECT_EQ(AxisTargets(), Pairs({{AXIS_SAPARATE_Z, 40000}, {AXIS_SAPARATE_Z, 0}}));
         EXPECT_DOUBLE_EQ(rig.AxisMm(AXIS_SAPARATE_Z), 0.0);
+        EXPECT_TRUE(pull.HeadWithdrawn());
         EXPECT_EQ(rig.LogTexts("INFO"),
                   Lines({ExecuteLine(3, WAFER_KIND_RING, POS_NOT_SET, CMD_TOGETHER_SAPARATE, false)}));
     }
+
+    // The same command, refused while the run is disabled, withdrew nothing.
+    RunActionCommand pull = Command(CMD_TOGETHER_SAPARATE, WAFER_KIND_RING, -1, 3);
+    EXPECT_FALSE(pull.ExecuteCommand());
+    ASSERT_TRUE(pull.HeadWithdrawn());
+    GlobalDataCenter::getInstance()->m_isRunEnable = false;
+    EXPECT_FALSE(pull.ExecuteCommand());
+    EXPECT_FALSE(pull.HeadWithdrawn());
+}
+
+TEST(SeparationCommand, AWithdrawalWhoseHeadMoveIsRefusedLeavesTheHeadUp)
+{
+    MachineRig rig;
+    ASSERT_TRUE(rig.Ready()) << rig.Problems();
+    gtssim::SetTimeScale(1.0);
+    UseRecipe(40.0, 2000);
+    // The card refuses the second move of the head: the one to its safe height.
+    gtssim::Fault fault;
+    fault.function = "GTN_SetPos";
+    fault.axis = AXIS_SAPARATE_Z;
+    fault.after = 1;
+    fault.times = 1;
+    gtssim::InjectFault(fault);
+
+    RunActionCommand pull = Command(CMD_TOGETHER_SAPARATE, WAFER_KIND_RING, -1, 3);
+    EXPECT_FALSE(pull.ExecuteCommand());
+    EXPECT_FALSE(pull.HeadWithdrawn());
+    EXPECT_EQ(AxisTargets(), Pairs({{AXIS_SAPARATE_Z, 40000}, {AXIS_SAPARATE_Z, 0}}));
+    EXPECT_GT(rig.AxisMm(AXIS_SAPARATE_Z), 24.0);
+    // Cups and cylinders were released before the head was to rise.
+    EXPECT_EQ(ModbusMoveTargets(rig.Cylinders()),
+              std::vector<int>({kCornerStroke, kCornerStroke, kCornerStroke, kCornerStroke, 0, 0, 0, 0}));
+    EXPECT_EQ(rig.LogTexts("INFO"),
+              Lines({ExecuteLine(3, WAFER_KIND_RING, POS_NOT_SET, CMD_TOGETHER_SAPARATE, false)}));
 }
 
 TEST(SeparationCommand, APullThatCannotStartOrStopsShortEndsAsNotSeparated)
@@ -236,6 +273,7 @@ TEST(SeparationCommand, APullThatCannotStartOrStopsShortEndsAsNotSeparated)
     EXPECT_EQ(ModbusMoveTargets(rig.Cylinders()),
               std::vector<int>({kCornerStroke, kCornerStroke, kCornerStroke, kCornerStroke, 0, 0, 0, 0}));
     EXPECT_TRUE(PullPositions(rig).empty());
+    EXPECT_TRUE(pull.HeadWithdrawn());
 
     // A hardware limit at 30 mm stops the axis short of 35 mm while the
     // force (3000) stays below the limit: the loop ends when the axis stands.

@@ -24,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -306,6 +308,7 @@ struct SeparationCase {
     int result;
     Lines executeLines;  // besides the paper step, which writes none
     Lines robot;
+    std::vector<int> tableLifts = {};  // the separation table's lift cylinder
 };
 
 // Names the case in the test's name.
@@ -327,6 +330,7 @@ TEST_P(SeparationResult, OneSeparationReportsHowItEnded)
     EXPECT_EQ(SaparateWorkManage().OneSaparate(5, kBare), c.result);
     EXPECT_EQ(ExecuteLines(rig.LogTexts()), c.executeLines);
     EXPECT_EQ(rig.Robot().Commands(), c.robot);
+    EXPECT_EQ(FramedMoveTargets(rig.Cylinders()), c.tableLifts);
 }
 
 // The pull of the sample recipe separates; one to 30 mm meets the force of
@@ -349,7 +353,8 @@ INSTANTIATE_TEST_SUITE_P(
                        {ExecuteLine(5, -1, POS_NOT_SET, CMD_MOVE_TO_SAPARATE_PT, true),
                         ExecuteLine(5, -1, POS_NOT_SET, CMD_TOGETHER_SAPARATE, false),
                         ExecuteLine(-1, kBare, POS_NOT_SET, CMD_FAIL_RETURN_CASS, true)},
-                       {"$1G4", "$1G17", "$1G4", "$1G13"}},
+                       {"$1G4", "$1G17", "$1G4", "$1G13"},
+                       {TRANSFORMER_BARE_POS}},
         // Left on the table: must not read as separated (0).
         SeparationCase{"GlassStaysReturnFails",
                        [](MachineRig &rig) {
@@ -360,7 +365,8 @@ INSTANTIATE_TEST_SUITE_P(
                        {ExecuteLine(5, -1, POS_NOT_SET, CMD_MOVE_TO_SAPARATE_PT, true),
                         ExecuteLine(5, -1, POS_NOT_SET, CMD_TOGETHER_SAPARATE, false),
                         ExecuteLine(-1, kBare, POS_NOT_SET, CMD_FAIL_RETURN_CASS, false)},
-                       {"$1G4", "$1G17", "$1G4", "$1G13"}},
+                       {"$1G4", "$1G17", "$1G4", "$1G13"},
+                       {TRANSFORMER_BARE_POS}},
         SeparationCase{"GlassNotHeld",
                        [](MachineRig &) {
                            gtssim::PlantRule rule;
@@ -383,3 +389,115 @@ INSTANTIATE_TEST_SUITE_P(
                         ExecuteLine(5, -1, POS_NOT_SET, CMD_PUT_GLASS, false)},
                        {}}),
     [](const testing::TestParamInfo<SeparationCase> &info) { return std::string(info.param.name); });
+
+// A pull stopped by the force limit whose head does not get clear of the
+// table: one step of the release fails.
+struct WithdrawalCase {
+    const char *name;
+    std::function<void(MachineRig &)> atWithdrawal;  // run once the force limit has stopped the pull
+    std::vector<int> corners;  // strokes the corner cylinders were sent, in order
+    Pairs lastMoves;           // the card's last moves
+};
+
+void PrintTo(const WithdrawalCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class WithdrawalFailure : public testing::TestWithParam<WithdrawalCase>
+{
+};
+
+// From this write of the withdrawal on, the corner cylinders answer nothing.
+std::function<void(MachineRig &)> CornerStaysDown(int corner)
+{
+    return [corner](MachineRig &rig) {
+        SimCylinderBus *bus = &rig.Cylinders();
+        auto writes = std::make_shared<int>(0);
+        // Each corner's cup is released just before its cylinder goes up.
+        gtssim::SetCallHook("GT_SetGLinkDoBit", [bus, corner, writes] {
+            if (++*writes == corner)
+                bus->SetSilent(SimCylinderBus::Device::Modbus, true);
+        });
+    };
+}
+
+std::function<void(MachineRig &)> CupStaysOn(int corner)
+{
+    return [corner](MachineRig &) {
+        gtssim::Fault fault;
+        fault.function = "GT_SetGLinkDoBit";
+        fault.after = corner - 1;
+        fault.times = 1;
+        gtssim::InjectFault(fault);
+    };
+}
+
+TEST_P(WithdrawalFailure, NoRobotGoesUnderAHeadThatDidNotWithdraw)
+{
+    MachineRig rig;
+    ASSERT_TRUE(rig.Ready()) << rig.Problems();
+    const WithdrawalCase &c = GetParam();
+    UsePull(30.0);
+    gtssim::SetCallHook("GTN_Stop", [&rig, &c] { c.atWithdrawal(rig); });
+
+    EXPECT_EQ(SaparateWorkManage().OneSaparate(5, kBare), SAPARATE_STEP_FAILED);
+    EXPECT_EQ(gtssim::JournalOf("GTN_Stop").size(), 1u);
+    // The pull's own line says it failed; the return is not tried.
+    EXPECT_EQ(ExecuteLines(rig.LogTexts()), Lines({ExecuteLine(5, -1, POS_NOT_SET, CMD_MOVE_TO_SAPARATE_PT, true),
+                                                   ExecuteLine(5, -1, POS_NOT_SET, CMD_TOGETHER_SAPARATE, false)}));
+    EXPECT_TRUE(rig.Robot().Commands().empty());
+    // Nothing moved after the failed step: the table is not lifted and
+    // keeps its vacuum, the release stopped where it failed.
+    EXPECT_TRUE(FramedMoveTargets(rig.Cylinders()).empty());
+    for (const std::pair<int, int> &write : OutputWrites())
+        EXPECT_NE(write.first, int(DO_SAPARATE_PT_VACUUM));
+    EXPECT_EQ(ModbusMoveTargets(rig.Cylinders()), c.corners);
+    const Pairs moves = AxisTargets();
+    ASSERT_GE(moves.size(), c.lastMoves.size());
+    EXPECT_EQ(Pairs(moves.end() - static_cast<std::ptrdiff_t>(c.lastMoves.size()), moves.end()), c.lastMoves);
+    EXPECT_GT(rig.AxisMm(AXIS_SAPARATE_Z), 20.0) << "the head stands where the force stopped it";
+}
+
+constexpr int kDown = 800;  // transformerMoveDownDis of the sample
+const Pairs kPullOnly = {{AXIS_SAPARATE_Z, 30 * kMm}};
+
+INSTANTIATE_TEST_SUITE_P(
+    StationManager, WithdrawalFailure,
+    testing::Values(
+        WithdrawalCase{"FirstCornerStaysDown", CornerStaysDown(1), {kDown, kDown, kDown, kDown, 0}, kPullOnly},
+        WithdrawalCase{"SecondCornerStaysDown", CornerStaysDown(2), {kDown, kDown, kDown, kDown, 0, 0}, kPullOnly},
+        WithdrawalCase{"ThirdCornerStaysDown", CornerStaysDown(3), {kDown, kDown, kDown, kDown, 0, 0, 0},
+                       kPullOnly},
+        WithdrawalCase{"FourthCornerStaysDown", CornerStaysDown(4), {kDown, kDown, kDown, kDown, 0, 0, 0, 0},
+                       kPullOnly},
+        WithdrawalCase{"FirstCupKeepsItsVacuum", CupStaysOn(1), {kDown, kDown, kDown, kDown}, kPullOnly},
+        WithdrawalCase{"LastCupKeepsItsVacuum", CupStaysOn(4), {kDown, kDown, kDown, kDown, 0, 0, 0}, kPullOnly},
+        WithdrawalCase{"HeadMoveRefused",
+                       [](MachineRig &) {
+                           gtssim::Fault fault;
+                           fault.function = "GTN_SetPos";
+                           fault.axis = AXIS_SAPARATE_Z;
+                           fault.times = 1;
+                           gtssim::InjectFault(fault);
+                       },
+                       {kDown, kDown, kDown, kDown, 0, 0, 0, 0},
+                       {{AXIS_SAPARATE_Z, 30 * kMm}, {AXIS_SAPARATE_Z, 0}}}),
+    [](const testing::TestParamInfo<WithdrawalCase> &info) { return std::string(info.param.name); });
+
+// A corner that does not go down leaves the head over the table at its
+// working height: the pull never starts and nothing else moves either.
+TEST(StationManager, APullThatCannotGripLeavesTheWaferOnTheTable)
+{
+    MachineRig rig;
+    ASSERT_TRUE(rig.Ready()) << rig.Problems();
+    rig.Cylinders().SetSilent(SimCylinderBus::Device::Modbus, true);
+
+    EXPECT_EQ(SaparateWorkManage().OneSaparate(5, kBare), SAPARATE_STEP_FAILED);
+    EXPECT_EQ(ExecuteLines(rig.LogTexts()), Lines({ExecuteLine(5, -1, POS_NOT_SET, CMD_MOVE_TO_SAPARATE_PT, true),
+                                                   ExecuteLine(5, -1, POS_NOT_SET, CMD_TOGETHER_SAPARATE, false)}));
+    EXPECT_TRUE(rig.Robot().Commands().empty());
+    EXPECT_TRUE(FramedMoveTargets(rig.Cylinders()).empty());
+    EXPECT_EQ(ModbusMoveTargets(rig.Cylinders()), std::vector<int>({kDown}));
+    EXPECT_EQ(AxisTargets().back(), std::make_pair(int(AXIS_SAPARATE_Z), 10 * kMm));
+}

@@ -17,9 +17,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <map>
 #include <memory>
@@ -101,6 +103,14 @@ private:
         return nullptr;
     }
     QLineEdit *Edit(const QString &name) const { return Editor()->findChild<QLineEdit *>(name); }
+    // What every field of the editor holds.
+    Fields Shown() const
+    {
+        Fields shown;
+        for (const char *name : kEditNames)
+            shown[QString::fromLatin1(name)] = Edit(name)->text();
+        return shown;
+    }
     QAbstractButton *EditorButton(const char *name) const
     {
         return Editor()->findChild<QAbstractButton *>(QString::fromLatin1(name));
@@ -143,6 +153,19 @@ private:
         EditorButton("pushButton_ensure")->click();
         guitest::WaitUntil([&]() { return seen->answered; }, boxTimeoutMs);
         return seen->answered ? seen->text : QString();
+    }
+
+    // A picture of the tip box the operator gets with this text.
+    void SaveBoxScreenshot(const QString &text, const QString &name)
+    {
+        QTimer::singleShot(100, this, [name]() {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            guitest::SaveScreenshot(box, name);
+            box->accept();
+        });
+        GlobalFuncCenter::getInstance()->ShowTipBox(text);
     }
 
     // Adds a recipe through the add button; returns the box's text.
@@ -310,19 +333,21 @@ private slots:
         EditorButton("pushButton_cancel")->click();
     }
 
-    // A PPID that can't be the recipe's own file name is refused after the
-    // editor closed, and nothing at all reaches the program directory.
+    // A PPID that can't be the recipe's own file name is refused, and
+    // nothing at all reaches the program directory; the editor comes back
+    // with everything as typed, and a corrected PPID is then stored.
     void unusablePPIDsAreRefused_data()
     {
         QTest::addColumn<QString>("ppid");
         QTest::addColumn<QString>("message");
-        const QString separator = S("PPID不是有效的文件名，不能包含“/”或“\\”");
+        const QString separator = S("“PPID”的输入不能包含“/”或“\\”，未保存");
+        const QString dot = S("“PPID”的输入不能包含“.”，未保存");
         QTest::newRow("empty") << QString() << S("PPID不能为空");
         QTest::newRow("slash") << S("a/b") << separator;
         QTest::newRow("parent by slash") << S("../outside") << separator;
         QTest::newRow("backslash") << S("..\\outside") << separator;
-        QTest::newRow("dot") << S("v1.2") << S("PPID不能包含“.”");
-        QTest::newRow("leading dot") << S(".hidden") << S("PPID不能包含“.”");
+        QTest::newRow("dot") << S("v1.2") << dot;
+        QTest::newRow("leading dot") << S(".hidden") << dot;
     }
 
     void unusablePPIDsAreRefused()
@@ -330,12 +355,24 @@ private slots:
         QFETCH(QString, ppid);
         QFETCH(QString, message);
         page->RefreshRecipeTable();
-        QCOMPARE(Add(GoodRecipe(ppid)), message);
-        QVERIFY(!Editor()->isVisible());
+        page->findChild<QAbstractButton *>(QStringLiteral("pushButton_addRecipe"))->click();
+        Type(GoodRecipe(ppid));
+        Type({{"lineEdit_openFrontDelay", "12.5"}, {"lineEdit_cassMappingBak", S(" 满空 ")}});
+        const Fields typed = Shown();
+        QCOMPARE(Confirm(), message);
         QCOMPARE(home->AllFiles(), QStringList());
         QCOMPARE(QDir(home->Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList());
         QCOMPARE(Table()->rowCount(), 0);
+        QVERIFY(Editor()->isVisible());
+        QVERIFY(Shown() == typed);
+        QVERIFY(Edit("lineEdit_ppid")->isEnabled());
+
+        Type({{"lineEdit_ppid", S("改正")}});
+        QCOMPARE(Confirm(), S("操作完成"));
+        QVERIFY(!Editor()->isVisible());
+        QCOMPARE(ReadBack(S("改正")).openFrontDelay, 12.5);
+        QCOMPARE(ReadBack(S("改正")).cassMappingBak, S(" 满空 "));
     }
 
     // Blanks are a name like any other.
@@ -348,26 +385,47 @@ private slots:
     }
 
     // Values the machine could not use are refused before anything is
-    // stored: a template id the vision request can't carry, scan geometry
-    // that is no positive number.
+    // stored, naming the field: a time the marking card can't be given as a
+    // 32-bit integer, scan geometry that is no positive number or gives no
+    // usable fill.
     void unusableValuesAreRefused_data()
     {
         QTest::addColumn<QStringList>("changes");  // "lineEdit_x=text"
         QTest::addColumn<QString>("message");
-        const QString templ = S("相机模板ID只能包含英文字母、数字、空格和英文符号");
-        const QString geometry = S("激光扫描直径和激光扫描线宽必须是大于0的数值，激光扫描预留值必须是数值");
-        const QString lines = S("激光扫描直径、线宽和激光解键合间隔给出的扫描线数不在1到1000000之间");
-        QTest::newRow("Chinese template id") << QStringList{S("lineEdit_cameraModuleID=模板甲")} << templ;
-        QTest::newRow("Latin-1 template id") << QStringList{S("lineEdit_cameraModuleID=é1")} << templ;
-        QTest::newRow("tab in template id") << QStringList{S("lineEdit_cameraModuleID=T\t1")} << templ;
-        QTest::newRow("diameter 0") << QStringList{"lineEdit_scanDiameter=0"} << geometry;
-        QTest::newRow("diameter empty") << QStringList{"lineEdit_scanDiameter="} << geometry;
-        QTest::newRow("diameter negative") << QStringList{"lineEdit_scanDiameter=-100"} << geometry;
-        QTest::newRow("diameter inf") << QStringList{"lineEdit_scanDiameter=inf"} << geometry;
-        QTest::newRow("diameter nan") << QStringList{"lineEdit_scanDiameter=nan"} << geometry;
-        QTest::newRow("width 0") << QStringList{"lineEdit_scanLineWidth=0"} << geometry;
-        QTest::newRow("width unreadable") << QStringList{"lineEdit_scanLineWidth=0,5"} << geometry;
-        QTest::newRow("reserved inf") << QStringList{"lineEdit_scanReserved=-inf"} << geometry;
+        const QString range = S("“%1”的输入超出-2147483648到2147483647的范围，未保存");
+        const QString notNumber = S("“%1”的输入不是有效数字，未保存");
+        const QString notPositive = S("“%1”的输入不是大于0的数字，未保存");
+        const QString lines =
+            S("“激光扫描直径(mm)”、“激光扫描线宽(mm)”和“激光解键合间隔”给出的扫描线数不在1到1000000之间，未保存");
+        const struct {
+            const char *edit;
+            const char *caption;
+        } times[] = {{"lineEdit_openFrontDelay", "开光前延时(us)"},
+                     {"lineEdit_openBackDelay", "开光后延时(us)"},
+                     {"lineEdit_closeFrontDelay", "观光前延时(us)"},
+                     {"lineEdit_closeBackDelay", "观光后延时(us)"},
+                     {"lineEdit_drTime", "拐点延时(us)"}};
+        for (const auto &t : times) {
+            for (const char *value : {"1e12", "-1e12", "3e9", "2147483648", "-2147483649"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(t.edit, value)))
+                    << QStringList{QStringLiteral("%1=%2").arg(t.edit, value)} << range.arg(S(t.caption));
+            for (const char *value : {"nan", "inf", "-inf"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(t.edit, value)))
+                    << QStringList{QStringLiteral("%1=%2").arg(t.edit, value)} << notNumber.arg(S(t.caption));
+        }
+        // The first refused field in the form's order is the one named.
+        QTest::newRow("two times")
+            << QStringList{"lineEdit_drTime=nan", "lineEdit_openBackDelay=5e9"} << range.arg(S("开光后延时(us)"));
+        const QString diameter = notPositive.arg(S("激光扫描直径(mm)"));
+        const QString width = notPositive.arg(S("激光扫描线宽(mm)"));
+        QTest::newRow("diameter 0") << QStringList{"lineEdit_scanDiameter=0"} << diameter;
+        QTest::newRow("diameter empty") << QStringList{"lineEdit_scanDiameter="} << diameter;
+        QTest::newRow("diameter negative") << QStringList{"lineEdit_scanDiameter=-100"} << diameter;
+        QTest::newRow("diameter inf") << QStringList{"lineEdit_scanDiameter=inf"} << diameter;
+        QTest::newRow("diameter nan") << QStringList{"lineEdit_scanDiameter=nan"} << diameter;
+        QTest::newRow("width 0") << QStringList{"lineEdit_scanLineWidth=0"} << width;
+        QTest::newRow("width unreadable") << QStringList{"lineEdit_scanLineWidth=0,5"} << width;
+        QTest::newRow("reserved inf") << QStringList{"lineEdit_scanReserved=-inf"} << notNumber.arg(S("激光扫描预留值"));
         QTest::newRow("millions of lines")
             << QStringList{"lineEdit_scanDiameter=300", "lineEdit_scanLineWidth=0.00005",
                            "lineEdit_layserScanSpacing=0.00002"}
@@ -391,16 +449,89 @@ private slots:
         Fields fields = GoodRecipe(QStringLiteral("R1"));
         for (const auto &c : changed)
             fields[c.first] = c.second;
-        QCOMPARE(Add(fields), message);
+        page->findChild<QAbstractButton *>(QStringLiteral("pushButton_addRecipe"))->click();
+        Type(fields);
+        Fields typed = Shown();
+        QCOMPARE(Confirm(), message);
         QCOMPARE(home->AllFiles(), QStringList());
+        // The editor is back with the whole typed recipe, for the named field
+        // to be corrected.
+        QVERIFY(Editor()->isVisible());
+        QVERIFY(Shown() == typed);
+        const bool pictured = QLatin1String(QTest::currentDataTag()) == QLatin1String("lineEdit_drTime 3e9");
+        if (pictured) {
+            QVERIFY(guitest::SaveScreenshot(Editor(), QStringLiteral("RecipeAttrUI_refusedAdd")));
+            SaveBoxScreenshot(message, QStringLiteral("RecipeAttrUI_refusalBox"));
+        }
+        EditorButton("pushButton_cancel")->click();
 
-        // A modify is held to the same rules and leaves the file as it was.
+        // A modify is held to the same rules and leaves the file as it was;
+        // the editor comes back with what was typed, still in modify mode,
+        // and the corrected recipe is stored under its own PPID.
         QCOMPARE(Add(GoodRecipe(QStringLiteral("R1"))), S("操作完成"));
         const QByteArray stored = home->ReadFile(QStringLiteral("/recipe/R1.ini"));
         RowButton(RowOf(QStringLiteral("R1")), 7)->click();
         Type(changed);
+        Type({{"lineEdit_workSpeed", "1500"}});
+        typed = Shown();
         QCOMPARE(Confirm(), message);
         QCOMPARE(home->ReadFile(QStringLiteral("/recipe/R1.ini")), stored);
+        QVERIFY(Editor()->isVisible());
+        QVERIFY(Shown() == typed);
+        QVERIFY(!Edit("lineEdit_ppid")->isEnabled());
+        if (pictured)
+            QVERIFY(guitest::SaveScreenshot(Editor(), QStringLiteral("RecipeAttrUI_refusedModify")));
+
+        const Fields good = GoodRecipe(QStringLiteral("R1"));
+        for (const auto &c : changed)
+            Edit(c.first)->setText(good.count(c.first) ? good.at(c.first) : QString());
+        QCOMPARE(Confirm(), S("操作完成"));
+        QVERIFY(!Editor()->isVisible());
+        QCOMPARE(ReadBack(QStringLiteral("R1")).workSpeed, 1500.0);
+        QCOMPARE(home->AllFiles(), QStringList{QStringLiteral("/recipe/R1.ini")});
+    }
+
+    // The largest and smallest times the marking card takes are stored as
+    // typed.
+    void timesAtTheLimitsAreStored()
+    {
+        page->RefreshRecipeTable();
+        Fields fields = GoodRecipe(QStringLiteral("T"));
+        fields["lineEdit_openFrontDelay"] = "2147483647";
+        fields["lineEdit_openBackDelay"] = "-2147483648";
+        fields["lineEdit_closeFrontDelay"] = "2147483647";
+        fields["lineEdit_closeBackDelay"] = "-2147483648";
+        fields["lineEdit_drTime"] = "2147483647";
+        QCOMPARE(Add(fields), S("操作完成"));
+        const RecipeAttr r = ReadBack(QStringLiteral("T"));
+        QCOMPARE(r.openFrontDelay, 2147483647.0);
+        QCOMPARE(r.openBackDelay, -2147483648.0);
+        QCOMPARE(r.closeFrontDelay, 2147483647.0);
+        QCOMPARE(r.closeBackDelay, -2147483648.0);
+        QCOMPARE(r.drTime, 2147483647.0);
+    }
+
+    // Template ids are taken as typed, whatever their letters; a recipe
+    // whose file holds one outside ASCII can be changed in any field.
+    void templateIdsAreTakenAsTyped()
+    {
+        page->RefreshRecipeTable();
+        for (const QString &id : {S("模板甲"), S("é1"), S("T\t1")}) {
+            Fields fields = GoodRecipe(QStringLiteral("I"));
+            fields["lineEdit_cameraModuleID"] = id;
+            QCOMPARE(Add(fields), S("操作完成"));
+            QCOMPARE(ReadBack(QStringLiteral("I")).cameraModuleID, id);
+        }
+
+        home->WriteFile(QStringLiteral("/recipe/H.ini"), RecipeFile(S("模板甲"), 30, 2.5, 2000));
+        page->RefreshRecipeTable();
+        RowButton(RowOf(QStringLiteral("H")), 7)->click();
+        QCOMPARE(Edit("lineEdit_cameraModuleID")->text(), S("模板甲"));
+        Type({{"lineEdit_forceThreshold", "1500"}});
+        QCOMPARE(Confirm(), S("操作完成"));
+        QCOMPARE(ReadBack(QStringLiteral("H")).forceThreshold, 1500.0);
+        QCOMPARE(ReadBack(QStringLiteral("H")).cameraModuleID, S("模板甲"));
+        QCOMPARE(Table()->item(RowOf(QStringLiteral("H")), 1)->text(), S("模板甲"));
     }
 
     // The boundary of the fill: exactly a million lines is a recipe.

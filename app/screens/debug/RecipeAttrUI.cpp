@@ -4,10 +4,11 @@
 
 namespace {
 
-// One field of the window and the recipe value it edits: a text, copied as
-// typed, or a number.
+// One field of the window, its caption and the recipe value it edits: a
+// text, copied as typed, or a number.
 struct RecipeField
 {
+    QLabel *Ui::RecipeAttrUI::*caption;
     QLineEdit *Ui::RecipeAttrUI::*edit;
     QString RecipeAttr::*text;
     double RecipeAttr::*number;
@@ -16,27 +17,48 @@ struct RecipeField
 // In the order of the editor's field list. The scan geometry comes last: it
 // is stored with the recipe so that the laser pass has a path to trace.
 const RecipeField kFields[] = {
-    {&Ui::RecipeAttrUI::lineEdit_ppid, &RecipeAttr::PPID, nullptr},
-    {&Ui::RecipeAttrUI::lineEdit_workSpeed, nullptr, &RecipeAttr::workSpeed},
-    {&Ui::RecipeAttrUI::lineEdit_emptySpeed, nullptr, &RecipeAttr::emptySpeed},
-    {&Ui::RecipeAttrUI::lineEdit_openFrontDelay, nullptr, &RecipeAttr::openFrontDelay},
-    {&Ui::RecipeAttrUI::lineEdit_openBackDelay, nullptr, &RecipeAttr::openBackDelay},
-    {&Ui::RecipeAttrUI::lineEdit_closeFrontDelay, nullptr, &RecipeAttr::closeFrontDelay},
-    {&Ui::RecipeAttrUI::lineEdit_closeBackDelay, nullptr, &RecipeAttr::closeBackDelay},
-    {&Ui::RecipeAttrUI::lineEdit_drTime, nullptr, &RecipeAttr::drTime},
-    {&Ui::RecipeAttrUI::lineEdit_laserFreq, nullptr, &RecipeAttr::laserFreq},
-    {&Ui::RecipeAttrUI::lineEdit_laserPower, nullptr, &RecipeAttr::laserPower},
-    {&Ui::RecipeAttrUI::lineEdit_laserRealPower, nullptr, &RecipeAttr::laserRealPower},
-    {&Ui::RecipeAttrUI::lineEdit_cameraModuleID, &RecipeAttr::cameraModuleID, nullptr},
-    {&Ui::RecipeAttrUI::lineEdit_cassMappingBak, &RecipeAttr::cassMappingBak, nullptr},
-    {&Ui::RecipeAttrUI::lineEdit_laserFocus, nullptr, &RecipeAttr::laserFocus},
-    {&Ui::RecipeAttrUI::lineEdit_layserScanSpacing, nullptr, &RecipeAttr::layserScanSpacing},
-    {&Ui::RecipeAttrUI::lineEdit_forceThreshold, nullptr, &RecipeAttr::forceThreshold},
-    {&Ui::RecipeAttrUI::lineEdit_saparateTFMoveDis, nullptr, &RecipeAttr::saparateTFMoveDis},
-    {&Ui::RecipeAttrUI::lineEdit_glassThickness, nullptr, &RecipeAttr::glassThickness},
-    {&Ui::RecipeAttrUI::lineEdit_scanDiameter, nullptr, &RecipeAttr::scanDiameter},
-    {&Ui::RecipeAttrUI::lineEdit_scanLineWidth, nullptr, &RecipeAttr::scanLineWidth},
-    {&Ui::RecipeAttrUI::lineEdit_scanReserved, nullptr, &RecipeAttr::scanReserved},
+    {&Ui::RecipeAttrUI::label_ppid, &Ui::RecipeAttrUI::lineEdit_ppid,
+     &RecipeAttr::PPID, nullptr},
+    {&Ui::RecipeAttrUI::label_workSpeed, &Ui::RecipeAttrUI::lineEdit_workSpeed,
+     nullptr, &RecipeAttr::workSpeed},
+    {&Ui::RecipeAttrUI::label_emptySpeed, &Ui::RecipeAttrUI::lineEdit_emptySpeed,
+     nullptr, &RecipeAttr::emptySpeed},
+    {&Ui::RecipeAttrUI::label_openFrontDelay, &Ui::RecipeAttrUI::lineEdit_openFrontDelay,
+     nullptr, &RecipeAttr::openFrontDelay},
+    {&Ui::RecipeAttrUI::label_openBackDelay, &Ui::RecipeAttrUI::lineEdit_openBackDelay,
+     nullptr, &RecipeAttr::openBackDelay},
+    {&Ui::RecipeAttrUI::label_closeFrontDelay, &Ui::RecipeAttrUI::lineEdit_closeFrontDelay,
+     nullptr, &RecipeAttr::closeFrontDelay},
+    {&Ui::RecipeAttrUI::label_closeBackDelay, &Ui::RecipeAttrUI::lineEdit_closeBackDelay,
+     nullptr, &RecipeAttr::closeBackDelay},
+    {&Ui::RecipeAttrUI::label_drTime, &Ui::RecipeAttrUI::lineEdit_drTime,
+     nullptr, &RecipeAttr::drTime},
+    {&Ui::RecipeAttrUI::label_laserFreq, &Ui::RecipeAttrUI::lineEdit_laserFreq,
+     nullptr, &RecipeAttr::laserFreq},
+    {&Ui::RecipeAttrUI::label_laserPower, &Ui::RecipeAttrUI::lineEdit_laserPower,
+     nullptr, &RecipeAttr::laserPower},
+    {&Ui::RecipeAttrUI::label_laserRealPower, &Ui::RecipeAttrUI::lineEdit_laserRealPower,
+     nullptr, &RecipeAttr::laserRealPower},
+    {&Ui::RecipeAttrUI::label_cameraModuleID, &Ui::RecipeAttrUI::lineEdit_cameraModuleID,
+     &RecipeAttr::cameraModuleID, nullptr},
+    {&Ui::RecipeAttrUI::label_cassMappingBak, &Ui::RecipeAttrUI::lineEdit_cassMappingBak,
+     &RecipeAttr::cassMappingBak, nullptr},
+    {&Ui::RecipeAttrUI::label_laserFocus, &Ui::RecipeAttrUI::lineEdit_laserFocus,
+     nullptr, &RecipeAttr::laserFocus},
+    {&Ui::RecipeAttrUI::label_layserScanSpacing, &Ui::RecipeAttrUI::lineEdit_layserScanSpacing,
+     nullptr, &RecipeAttr::layserScanSpacing},
+    {&Ui::RecipeAttrUI::label_forceThreshold, &Ui::RecipeAttrUI::lineEdit_forceThreshold,
+     nullptr, &RecipeAttr::forceThreshold},
+    {&Ui::RecipeAttrUI::label_saparateTFMoveDis, &Ui::RecipeAttrUI::lineEdit_saparateTFMoveDis,
+     nullptr, &RecipeAttr::saparateTFMoveDis},
+    {&Ui::RecipeAttrUI::label_glassThickness, &Ui::RecipeAttrUI::lineEdit_glassThickness,
+     nullptr, &RecipeAttr::glassThickness},
+    {&Ui::RecipeAttrUI::label_scanDiameter, &Ui::RecipeAttrUI::lineEdit_scanDiameter,
+     nullptr, &RecipeAttr::scanDiameter},
+    {&Ui::RecipeAttrUI::label_scanLineWidth, &Ui::RecipeAttrUI::lineEdit_scanLineWidth,
+     nullptr, &RecipeAttr::scanLineWidth},
+    {&Ui::RecipeAttrUI::label_scanReserved, &Ui::RecipeAttrUI::lineEdit_scanReserved,
+     nullptr, &RecipeAttr::scanReserved},
 };
 
 // Six significant digits, as every number of the engineering screens.
@@ -94,6 +116,24 @@ void RecipeAttrUI::SetMode(int mode)
 RecipeAttr RecipeAttrUI::GetRecipe() const
 {
     return m_recipe;
+}
+
+QString RecipeAttrUI::CaptionOf(QString RecipeAttr::*field) const
+{
+    for (const RecipeField &f : kFields) {
+        if (f.text == field)
+            return (ui->*f.caption)->text();
+    }
+    return QString();
+}
+
+QString RecipeAttrUI::CaptionOf(double RecipeAttr::*field) const
+{
+    for (const RecipeField &f : kFields) {
+        if (f.number == field)
+            return (ui->*f.caption)->text();
+    }
+    return QString();
 }
 
 void RecipeAttrUI::slot_ensureRecicpe()

@@ -42,6 +42,10 @@ public:
     void SetMode(int mode);
     // A copy of the recipe of the last confirmation.
     RecipeAttr GetRecipe() const;
+    // The caption the form shows beside the field's line edit, the name by
+    // which the operator knows the field; empty for a field it does not show.
+    QString CaptionOf(QString RecipeAttr::*field) const;
+    QString CaptionOf(double RecipeAttr::*field) const;
 
 signals:
     void signal_sendEnsureRecipe();

@@ -6,11 +6,14 @@
 #include "GlobalFuncCenter.h"
 #include "MarkerHelper.h"
 #include "ReadConfigFile.h"
+#include "RunActionCommand.h"
 
 #include <QHeaderView>
 #include <QStringList>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -23,14 +26,15 @@ constexpr int kDeleteColumn = 8;
 const QString kEmptyPPIDText = QString::fromUtf8("PPID不能为空");
 const QString kDoneText = QString::fromUtf8("操作完成");
 const QString kConfirmDeleteText = QString::fromUtf8("是否确认删除");
-const QString kSeparatorPPIDText = QString::fromUtf8("PPID不是有效的文件名，不能包含“/”或“\\”");
-const QString kDotPPIDText = QString::fromUtf8("PPID不能包含“.”");
-const QString kTemplateIdText =
-    QString::fromUtf8("相机模板ID只能包含英文字母、数字、空格和英文符号");
-const QString kScanGeometryText =
-    QString::fromUtf8("激光扫描直径和激光扫描线宽必须是大于0的数值，激光扫描预留值必须是数值");
+// Refusals name the field by its caption on the editor, as the parameter
+// page does.
+const QString kSeparatorPPIDText = QString::fromUtf8("“%1”的输入不能包含“/”或“\\”，未保存");
+const QString kDotPPIDText = QString::fromUtf8("“%1”的输入不能包含“.”，未保存");
+const QString kNotANumberText = QString::fromUtf8("“%1”的输入不是有效数字，未保存");
+const QString kOutOfRangeText = QString::fromUtf8("“%1”的输入超出%2到%3的范围，未保存");
+const QString kNotPositiveText = QString::fromUtf8("“%1”的输入不是大于0的数字，未保存");
 const QString kScanLinesText =
-    QString::fromUtf8("激光扫描直径、线宽和激光解键合间隔给出的扫描线数不在1到1000000之间");
+    QString::fromUtf8("“%1”、“%2”和“%3”给出的扫描线数不在1到1000000之间，未保存");
 const QString kNotWrittenText = QString::fromUtf8("保存失败：Recipe文件未能写入");
 
 ReadConfigFile &Recipes()
@@ -44,45 +48,48 @@ QString NumberCell(double value)
 }
 
 // Why a new recipe's PPID can't be its file name; empty when it can.
-QString RefusalOfPPID(const QString &ppid)
+QString RefusalOfPPID(const RecipeAttrUI &editor, const QString &ppid)
 {
     if (ppid.isEmpty())
         return kEmptyPPIDText;
+    const QString caption = editor.CaptionOf(&RecipeAttr::PPID);
     if (!ReadConfigFile::IsValidPPID(ppid))
-        return kSeparatorPPIDText;
+        return kSeparatorPPIDText.arg(caption);
     // The recipe list names a file by its name up to the first ".", so such a
     // recipe would be listed, chosen and deleted as another one.
     if (ppid.contains(QLatin1Char('.')))
-        return kDotPPIDText;
+        return kDotPPIDText.arg(caption);
     return QString();
 }
 
-// The vision request carries the template id as Latin-1 text: anything but
-// printable ASCII would reach the camera as "?".
-bool IsPrintableAscii(const QString &text)
+// Why the recipe's values can't be stored; empty when they can. Only values
+// the machine could not use are refused, the first in the form's order.
+QString RefusalOfValues(const RecipeAttrUI &editor, const RecipeAttr &recipe)
 {
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
-            return false;
+    // The marking card is given these as 32-bit integers.
+    for (double RecipeAttr::*time : RunActionCommand::MarkTimeFields()) {
+        const double value = recipe.*time;
+        if (!std::isfinite(value))
+            return kNotANumberText.arg(editor.CaptionOf(time));
+        if (!RunActionCommand::FitsMarkTime(value))
+            return kOutOfRangeText.arg(editor.CaptionOf(time))
+                .arg(std::numeric_limits<int32_t>::min())
+                .arg(std::numeric_limits<int32_t>::max());
     }
-    return true;
-}
-
-// Why the recipe's values can't be stored; empty when they can.
-QString RefusalOfValues(const RecipeAttr &recipe)
-{
-    if (!IsPrintableAscii(recipe.cameraModuleID))
-        return kTemplateIdText;
+    for (double RecipeAttr::*size : {&RecipeAttr::scanDiameter, &RecipeAttr::scanLineWidth}) {
+        if (!(std::isfinite(recipe.*size) && recipe.*size > 0.0))
+            return kNotPositiveText.arg(editor.CaptionOf(size));
+    }
     // The fill does not read the reserved size, so any number does for it.
-    if (!(std::isfinite(recipe.scanDiameter) && recipe.scanDiameter > 0.0)
-        || !(std::isfinite(recipe.scanLineWidth) && recipe.scanLineWidth > 0.0)
-        || !std::isfinite(recipe.scanReserved))
-        return kScanGeometryText;
+    if (!std::isfinite(recipe.scanReserved))
+        return kNotANumberText.arg(editor.CaptionOf(&RecipeAttr::scanReserved));
     // A fill with no line, or with more than the fill generates, would fail
     // every laser pass of the recipe.
     if (MarkerHelper().chordFillLineCount(recipe.scanDiameter, recipe.scanLineWidth,
                                           recipe.layserScanSpacing) < 1)
-        return kScanLinesText;
+        return kScanLinesText.arg(editor.CaptionOf(&RecipeAttr::scanDiameter),
+                                  editor.CaptionOf(&RecipeAttr::scanLineWidth),
+                                  editor.CaptionOf(&RecipeAttr::layserScanSpacing));
     return QString();
 }
 
@@ -213,26 +220,27 @@ void RecipeManageUI::slot_setAddRecipe()
 void RecipeManageUI::slot_recvEnsureRecipe()
 {
     m_recipeAttrUI->hide();
-    if (m_operateType == OPERATE_ADD) {
-        const QString refusal = RefusalOfPPID(m_recipeAttrUI->GetRecipe().PPID);
-        if (!refusal.isEmpty()) {
-            GlobalFuncCenter::getInstance()->ShowTipBox(refusal);
-            return;
-        }
-        Store(m_recipeAttrUI->GetRecipe(), OPERATE_ADD);
-    } else if (m_operateType == OPERATE_MODIFY) {
-        Store(m_recipeAttrUI->GetRecipe(), OPERATE_MODIFY);
+    if (m_operateType != OPERATE_ADD && m_operateType != OPERATE_MODIFY)
+        return;
+    const RecipeAttr recipe = m_recipeAttrUI->GetRecipe();
+    // The PPID can't be changed on modify, so only an add can bring a bad one.
+    QString refusal = m_operateType == OPERATE_ADD ? RefusalOfPPID(*m_recipeAttrUI, recipe.PPID) : QString();
+    if (refusal.isEmpty())
+        refusal = RefusalOfValues(*m_recipeAttrUI, recipe);
+    if (!refusal.isEmpty()) {
+        GlobalFuncCenter::getInstance()->ShowTipBox(refusal);
+        // The editor comes back as the operator left it, every field as
+        // typed, so that only the named field needs correcting; the
+        // operation it was opened for stays.
+        m_recipeAttrUI->show();
+        return;
     }
+    Store(recipe, m_operateType);
 }
 
 void RecipeManageUI::Store(const RecipeAttr &recipe, int operation)
 {
     GlobalFuncCenter *boxes = GlobalFuncCenter::getInstance();
-    const QString refusal = RefusalOfValues(recipe);
-    if (!refusal.isEmpty()) {
-        boxes->ShowTipBox(refusal);
-        return;
-    }
     const bool written = operation == OPERATE_ADD ? Recipes().AddRecipe(recipe)
                                                   : Recipes().ModifyRecipe(recipe);
     RefreshRecipeTable();
