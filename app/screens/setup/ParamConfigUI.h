@@ -12,6 +12,8 @@ class ParamConfigUI;
 // line edits, saved one group at a time through the configuration writer of
 // GlobalDataCenter, and the paper-count reset. The widgets are the page's
 // only state; InitParamConfig refills them from the last read of the files.
+// The groups keep their fixed places on a form of its own size inside a
+// scroll area, since the form is taller than the main window's page stack.
 class ParamConfigUI : public QWidget
 {
     Q_OBJECT
