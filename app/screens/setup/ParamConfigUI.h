@@ -40,8 +40,9 @@ private slots:
     void slot_setGaz();
 
 private:
-    // After a save: refills the page and tells the operator whether the
-    // file was written.
+    // After a save: hands the serial ports of the re-read configuration to
+    // the devices, refills the page and tells the operator whether the file
+    // was written.
     void ShowSaved(bool written);
 
     Ui::ParamConfigUI *ui;
