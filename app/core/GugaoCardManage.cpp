@@ -22,13 +22,35 @@ const MotorAttr *FirstRecord(const CMotorDriver &driver, int axis)
     return nullptr;
 }
 
+// A move the soft-limit veto refused, kept for the thread that asked for
+// it: the veto runs inside the driver's move, on the caller's thread, and
+// the caller is the one to tell the operator.
+struct VetoRefusal {
+    bool refused = false;
+    int axis = 0;
+    double negativeLimit = 0.0;
+    double positiveLimit = 0.0;
+};
+thread_local VetoRefusal t_lastRefusal;
+
 // Both limits are excluded: a target on a soft limit is already outside
 // the travel the limit protects. An axis without a record has no known
 // travel and is never moved.
 bool IsInsideSoftLimits(const CMotorDriver &driver, int axis, double position)
 {
     const MotorAttr *record = FirstRecord(driver, axis);
-    return record && record->NegativeLimit() < position && position < record->PositiveLimit();
+    if (!record)
+        return false;
+    if (record->NegativeLimit() < position && position < record->PositiveLimit())
+        return true;
+    t_lastRefusal = VetoRefusal{true, axis, record->NegativeLimit(), record->PositiveLimit()};
+    return false;
+}
+
+// Numbers as the parameter page shows them.
+QString LimitText(double value)
+{
+    return QString::number(value, 'g', 6);
 }
 
 }  // namespace
@@ -61,8 +83,10 @@ bool GugaoCardManage::InitGugaoCard(ReadConfigFile &config)
 
     driver->m_motorList->clear();
     std::vector<int> axisIds;
+    std::vector<std::pair<int, std::string>> names;
     for (const Axis &axis : config.GetConfig().m_axisList) {
         axisIds.push_back(axis.id);
+        names.emplace_back(axis.id, axis.name);
         MotorAttr record;
         record.PulseTo1mm(axis.pulseTo1mm);
         record.AxisId(axis.id);
@@ -77,6 +101,10 @@ bool GugaoCardManage::InitGugaoCard(ReadConfigFile &config)
         record.NegativeLimit(axis.negativeLimit);
         record.PositiveLimit(axis.positiveLimit);
         driver->m_motorList->push_back(record);
+    }
+    {
+        std::lock_guard<std::mutex> namesLock(m_axisNamesMutex);
+        m_axisNames = std::move(names);
     }
 
     const bool opened = driver->OpenCard(axisIds);
@@ -99,6 +127,7 @@ bool GugaoCardManage::FindAxis(int axis, MotorAttr &record) const
 
 bool GugaoCardManage::Move(int axis, double position, const double *speed, bool wait)
 {
+    t_lastRefusal = VetoRefusal{};
     MotorAttr record;
     if (!FindAxis(axis, record))
         return false;
@@ -121,6 +150,7 @@ bool GugaoCardManage::RelMove(int axis, double distance)
 {
     // A closed card reads every position as 0, which would turn the
     // distance into an absolute target; FindAxis refuses then.
+    t_lastRefusal = VetoRefusal{};
     MotorAttr record;
     if (!FindAxis(axis, record))
         return false;
@@ -143,4 +173,25 @@ CMotorDriver *GugaoCardManage::GetDriver()
 bool GugaoCardManage::IsCardOpened() const
 {
     return m_isCardOpened;
+}
+
+QString GugaoCardManage::LastVetoText() const
+{
+    const VetoRefusal refusal = t_lastRefusal;
+    if (!refusal.refused)
+        return QString();
+    QString name;
+    {
+        std::lock_guard<std::mutex> lock(m_axisNamesMutex);
+        for (const auto &axis : m_axisNames) {
+            if (axis.first == refusal.axis) {
+                name = QString::fromStdString(axis.second);
+                break;
+            }
+        }
+    }
+    if (name.isEmpty())
+        name = QStringLiteral("轴%1").arg(refusal.axis);
+    return QStringLiteral("%1目标位置超出软限位(%2mm ~ %3mm)")
+        .arg(name, LimitText(refusal.negativeLimit), LimitText(refusal.positiveLimit));
 }

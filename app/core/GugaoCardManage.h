@@ -2,9 +2,13 @@
 #define GUGAOCARDMANAGE_H
 
 #include <QObject>
+#include <QString>
 
 #include <atomic>
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 class CMotorDriver;
 class MotorAttr;
@@ -47,6 +51,17 @@ public:
     CMotorDriver *GetDriver();
     bool IsCardOpened() const;
 
+    // When the soft-limit veto refused the last move the calling thread made
+    // through AbsMove, AbsMoveWithVel or RelMove, the operator's text for
+    // it: the axis by the name axis.ini gives it (the name the parameter
+    // page lists it under, "轴" and its number when it has none) and the
+    // limits the veto compared with, those of the axis table the card was
+    // opened with, each as the parameter page shows numbers, e.g.
+    // "axisX目标位置超出软限位(-4mm ~ 400mm)". Empty when that move was not
+    // refused by the veto (it went, failed otherwise, or was refused for
+    // want of a card or an axis record) and when the thread made none.
+    QString LastVetoText() const;
+
 private:
     // A copy of the first table record of the axis; false when none.
     bool FindAxis(int axis, MotorAttr &record) const;
@@ -56,6 +71,10 @@ private:
     std::atomic<bool> m_isCardOpened;
     // Two initialisations at once would refill the table under each other.
     std::mutex m_initMutex;
+    // Axis number and configured name of every record of the axis table,
+    // filled with it; read when a refusal is described.
+    std::vector<std::pair<int, std::string>> m_axisNames;
+    mutable std::mutex m_axisNamesMutex;
 };
 
 #endif  // GUGAOCARDMANAGE_H

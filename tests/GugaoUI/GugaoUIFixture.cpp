@@ -53,8 +53,12 @@ void GugaoUITest::SetUp()
 
     // The UI services belong to the GUI thread, as in the program.
     GlobalFuncCenter *center = GlobalFuncCenter::getInstance();
-    QObject::connect(center, &GlobalFuncCenter::signal_sendRunTip, &m_tipReceiver,
-                     [this](const QString &text) { m_tips << text; });
+    QObject::connect(center, &GlobalFuncCenter::signal_sendRunTip, &m_tipReceiver, [this](const QString &text) {
+        m_tips << text;
+        m_tipsAndBoxes << text;
+    });
+    QObject::connect(center, &GlobalFuncCenter::signal_sendTipBox, &m_tipReceiver,
+                     [this](const QString &text) { m_tipsAndBoxes << QStringLiteral("box: ") + text; });
 }
 
 void GugaoUITest::TearDown()
@@ -128,6 +132,19 @@ void GugaoUITest::PressExpectingNothing(const char *name)
     const QStringList tipsBefore = m_tips;
     ClickExpectingNoWorker(name);
     guitest::WaitUntil([] { return false; }, 150);
+    EXPECT_EQ(m_tips, tipsBefore) << name;
+}
+
+void GugaoUITest::PressRefusedAsBusy(const char *name)
+{
+    const QStringList tipsBefore = m_tips;
+    const auto box = guitest::AnswerNextBox(QStringLiteral("OK"), 5000);
+    // The box is modal: the click returns once it has been answered.
+    ClickExpectingNoWorker(name);
+    EXPECT_TRUE(box->answered) << name;
+    EXPECT_EQ(box->title, QStringLiteral("提示")) << name;
+    EXPECT_EQ(box->text, RUN_TIP_RUNNING) << name;
+    guitest::WaitUntil([] { return false; }, 50);
     EXPECT_EQ(m_tips, tipsBefore) << name;
 }
 

@@ -46,6 +46,10 @@ protected:
     void ClickExpectingNoWorker(const char *name);
     // The same, and no run tip comes up even after a while.
     void PressExpectingNothing(const char *name);
+    // Clicks a button while another action holds the machine: the press
+    // shows "设备运行中，请等待" in a box, which is answered, and starts no
+    // worker and no run tip.
+    void PressRefusedAsBusy(const char *name);
 
     // Targets in pulses of every GTN_SetPos of the axis, in order.
     static std::vector<long long> TargetsOf(int axis);
@@ -58,6 +62,9 @@ protected:
     std::unique_ptr<GugaoUI> m_page;
     // Run-tip texts as they reached the GUI thread.
     QStringList m_tips;
+    // The same, with the texts of the boxes sent from workers as
+    // "box: <text>", in the order they reached the GUI thread.
+    QStringList m_tipsAndBoxes;
 
 private:
     QObject m_tipReceiver;

@@ -10,13 +10,18 @@
 #include "RunTipUI.h"
 #include "gts_sim.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -169,39 +174,75 @@ TEST_F(GugaoUITest, XAndYJogShareOneStepBoxWhichStartsAtOneMillimetre)
 }
 
 // A target on or beyond a soft limit is the facade's to refuse: the card
-// sees nothing, and the run tip still comes up and goes away again.
-TEST_F(GugaoUITest, SoftLimitVetoStillShowsAndHidesTheTip)
+// sees nothing, the run tip still comes up and goes away again, and then one
+// box names the axis, as axis.ini names it, and the limits that refused it.
+TEST_F(GugaoUITest, SoftLimitVetoShowsTheTipThenABoxNamingTheAxisAndItsLimits)
 {
     OpenCard();
     MakePage(std::chrono::milliseconds(300));
+    const QString x = QStringLiteral("axisX目标位置超出软限位(-4mm ~ 400mm)");
     struct Refused {
+        const char *field;
         const char *text;
         const char *button;
+        QString box;
     };
-    // X travels strictly between -4 and 400 mm; it stands at 0.
-    const Refused refused[] = {{"400", "pushButton_xAbs"}, {"-4", "pushButton_xAbs"},
-                               {"1000", "pushButton_xAbs"}, {"400", "pushButton_xRel"},
-                               {"-4", "pushButton_xRel"}};
+    // X travels strictly between -4 and 400 mm, Z between -1 and 59; both
+    // stand at 0.
+    const Refused refused[] = {{"lineEdit", "400", "pushButton_xAbs", x},
+                               {"lineEdit", "-4", "pushButton_xAbs", x},
+                               {"lineEdit", "1000", "pushButton_xAbs", x},
+                               {"lineEdit", "400", "pushButton_xRel", x},
+                               {"lineEdit", "-4", "pushButton_xRel", x},
+                               {"lineEdit_3", "59", "pushButton_zAbs",
+                                QStringLiteral("axisZ目标位置超出软限位(-1mm ~ 59mm)")}};
     for (const Refused &r : refused) {
         SCOPED_TRACE(std::string(r.button) + " " + r.text);
-        Field("lineEdit")->setText(QString::fromLatin1(r.text));
-        const int ends = m_tips.count(RUN_TIP_END);
+        Field(r.field)->setText(QString::fromLatin1(r.text));
+        m_tipsAndBoxes.clear();
+        const auto box = guitest::AnswerNextBox(QStringLiteral("OK"), 5000);
         Button(r.button)->click();
         EXPECT_TRUE(guitest::WaitUntil([&] { return Tip()->isVisible(); }, 5000));
         EXPECT_EQ(Tip()->findChild<QLabel *>(QStringLiteral("label"))->text(), RUN_TIP_RUNNING);
-        EXPECT_TRUE(guitest::WaitUntil(
-            [&] { return !Tip()->isVisible() && m_tips.count(RUN_TIP_END) > ends && !MachineActionLock::IsHeld(); },
-            5000));
+        EXPECT_TRUE(guitest::WaitUntil([&] { return box->answered && !MachineActionLock::IsHeld(); }, 5000));
+        EXPECT_EQ(box->title, QStringLiteral("提示"));
+        EXPECT_EQ(box->text, r.box);
+        // The box comes once the tip has gone.
+        EXPECT_EQ(m_tipsAndBoxes, (QStringList{RUN_TIP_RUNNING, RUN_TIP_END, QStringLiteral("box: ") + r.box}));
+        EXPECT_FALSE(Tip()->isVisible());
     }
     StepBox("comboBox")->setCurrentIndex(StepBox("comboBox")->findText(QStringLiteral("10")));
-    PressAndWait("pushButton_xLeft");
+    {
+        // The box pictured, for a look, and then closed.
+        QString text;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            look.stop();
+            text = box->text();
+            EXPECT_TRUE(guitest::SaveScreenshot(box, QStringLiteral("GugaoUI_softLimitBox")));
+            box->accept();
+        });
+        look.start(10);
+        PressAndWait("pushButton_xLeft");
+        EXPECT_TRUE(guitest::WaitUntil([&] { return !look.isActive(); }, 5000));
+        EXPECT_EQ(text, x);
+    }
     EXPECT_TRUE(TargetsOf(AXIS_X).empty());
+    EXPECT_TRUE(TargetsOf(AXIS_Z).empty());
     EXPECT_DOUBLE_EQ(gtssim::Axis(AXIS_X).prfPos, 0.0);
 
-    // Just inside goes.
+    // Just inside goes, and no box follows; neither does one after a
+    // homing.
+    m_tipsAndBoxes.clear();
     Field("lineEdit")->setText(QStringLiteral("399.5"));
     PressAndWait("pushButton_xAbs");
     EXPECT_EQ(TargetsOf(AXIS_X), std::vector<long long>{399500});
+    PressAndWait("pushButton_xHome");
+    guitest::WaitUntil([] { return false; }, 200);
+    EXPECT_EQ(m_tipsAndBoxes, (QStringList{RUN_TIP_RUNNING, RUN_TIP_END, RUN_TIP_RUNNING, RUN_TIP_END}));
     EXPECT_FALSE(Tip()->isVisible());
 }
 
@@ -238,7 +279,9 @@ TEST_F(GugaoUITest, FieldWithoutANumberStartsNoMove)
 TEST_F(GugaoUITest, PressWhileTheInterlockIsHeldStartsNothing)
 {
     OpenCard();
-    MakePage(std::chrono::milliseconds(500));
+    // Long enough for the boxes of the presses made while the first move
+    // still holds the machine.
+    MakePage(std::chrono::milliseconds(2000));
     PutAxesAtStart();
     Field("lineEdit")->setText(QStringLiteral("50"));
     Field("lineEdit_2")->setText(QStringLiteral("60"));
@@ -246,12 +289,12 @@ TEST_F(GugaoUITest, PressWhileTheInterlockIsHeldStartsNothing)
     ASSERT_TRUE(MachineActionLock::TryTake());
     for (const char *name : {"pushButton_xAbs", "pushButton_xRel", "pushButton_xHome", "pushButton_xLeft",
                              "pushButton_saparateGlassZTop"})
-        PressExpectingNothing(name);
+        PressRefusedAsBusy(name);
     MachineActionLock::Release();
 
     ASSERT_TRUE(MachineActionLock::TryTakeForCycle());
-    PressExpectingNothing("pushButton_yAbs");
-    PressExpectingNothing("pushButton_front");
+    PressRefusedAsBusy("pushButton_yAbs");
+    PressRefusedAsBusy("pushButton_front");
     MachineActionLock::ReleaseCycle();
     EXPECT_TRUE(gtssim::Journal().empty());
 
@@ -259,8 +302,14 @@ TEST_F(GugaoUITest, PressWhileTheInterlockIsHeldStartsNothing)
     // nothing, and the tip goes away with the first.
     Button("pushButton_xAbs")->click();
     ASSERT_TRUE(MachineActionLock::IsHeld());
-    Button("pushButton_yAbs")->click();
-    Button("pushButton_yHome")->click();
+    // The boxes come up over the tip.
+    ASSERT_TRUE(guitest::WaitUntil([&] { return Tip()->isVisible(); }, 5000));
+    for (const char *name : {"pushButton_yAbs", "pushButton_yHome"}) {
+        const auto box = guitest::AnswerNextBox(QStringLiteral("OK"), 5000);
+        Button(name)->click();
+        EXPECT_TRUE(box->answered) << name;
+        EXPECT_EQ(box->text, RUN_TIP_RUNNING) << name;
+    }
     ASSERT_TRUE(guitest::WaitUntil([&] { return !MachineActionLock::IsHeld() && !m_tips.isEmpty() && m_tips.last() == RUN_TIP_END; }));
     EXPECT_EQ(m_tips, (QStringList{RUN_TIP_RUNNING, RUN_TIP_END}));
     EXPECT_EQ(TargetsOf(AXIS_X), std::vector<long long>{50000});
@@ -269,6 +318,48 @@ TEST_F(GugaoUITest, PressWhileTheInterlockIsHeldStartsNothing)
 
     PressAndWait("pushButton_yAbs");
     EXPECT_EQ(TargetsOf(AXIS_Y), std::vector<long long>{60000});
+}
+
+// Every axis, jog and home button that the interlock refuses says why
+// in a box on the GUI thread and reaches nothing of the card, whichever
+// action holds the machine.
+TEST_F(GugaoUITest, EveryRefusedPressSaysTheMachineIsBusyAndReachesNothing)
+{
+    OpenCard();
+    MakePage();
+    PutAxesAtStart();
+    for (const AxisRow &row : kAxisRows)
+        Field(row.field)->setText(QStringLiteral("5"));
+    std::vector<const char *> buttons;
+    for (const AxisRow &row : kAxisRows)
+        buttons.insert(buttons.end(), {row.abs, row.rel, row.home});
+    for (const JogCase &jog : kJogs)
+        buttons.push_back(jog.button);
+    ASSERT_EQ(buttons.size(), 45u);
+
+    struct Holder {
+        const char *what;
+        std::function<bool()> take;
+        std::function<void()> release;
+    };
+    const Holder holders[] = {
+        {"another action", [] { return MachineActionLock::TryTake(); }, [] { MachineActionLock::Release(); }},
+        {"the cycle", [] { return MachineActionLock::TryTakeForCycle(); }, [] { MachineActionLock::ReleaseCycle(); }},
+    };
+    gtssim::ClearJournal();
+    for (const Holder &holder : holders) {
+        SCOPED_TRACE(holder.what);
+        ASSERT_TRUE(holder.take());
+        for (const char *name : buttons)
+            PressRefusedAsBusy(name);
+        holder.release();
+    }
+    EXPECT_TRUE(gtssim::Journal().empty());
+    EXPECT_TRUE(m_tips.isEmpty());
+
+    // Free again, a press goes through to the card.
+    PressAndWait("pushButton_glassZAbs");
+    EXPECT_EQ(TargetsOf(AXIS_SAPARATE_GLASS_Z), std::vector<long long>{5000});
 }
 
 TEST_F(GugaoUITest, AirValveButtonsWriteTheTableOutputOnceOpened)

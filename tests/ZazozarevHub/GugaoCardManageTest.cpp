@@ -12,8 +12,10 @@
 #include <QTextStream>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
+#include <thread>
 
 using namespace std::chrono_literals;
 using hubtest::ProgramHome;
@@ -327,4 +329,76 @@ TEST_F(GugaoCardManageTest, HomingReportsTheDriverResult)
     fault.function = "GTN_StartEcatHoming";
     gtssim::InjectFault(fault);
     EXPECT_FALSE(m_facade.Home(AXIS_PUSH_PIN, true));
+}
+
+// A move the soft-limit veto refused is described for the thread that made
+// it: the axis by its configured name ("轴" and its number without one) and
+// the limits the veto compared with, as the parameter page shows numbers.
+TEST_F(GugaoCardManageTest, ARefusedMoveIsDescribedByItsAxisAndLimits)
+{
+    m_axes[1].negativeLimit = 0.5;
+    m_axes[1].positiveLimit = 20.25;
+    m_axes[8].positiveLimit = 1234567.0;
+    WriteAxisConfig();
+    QFile file(m_home.Path() + QStringLiteral("/config/axis.ini"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    text.replace(QStringLiteral("name=axisY\n"), QStringLiteral("name=工作台Y轴\n"));
+    text.replace(QStringLiteral("name=axisZ\n"), QStringLiteral("name=\n"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+    file.close();
+    m_config.ReadAllConfig();
+
+    // No card yet: refused, but not by the veto.
+    EXPECT_FALSE(m_facade.AbsMove(AXIS_X, 500.0));
+    EXPECT_EQ(m_facade.LastVetoText(), QString());
+    ASSERT_TRUE(m_facade.InitGugaoCard(m_config));
+    ASSERT_TRUE(m_facade.AbsMove(AXIS_SAPARATE_Z, 5.0));
+
+    const QString x = QStringLiteral("axisX目标位置超出软限位(-10mm ~ 100mm)");
+    const QString y = QStringLiteral("工作台Y轴目标位置超出软限位(0.5mm ~ 20.25mm)");
+    const QString z = QStringLiteral("轴3目标位置超出软限位(-10mm ~ 100mm)");
+    const QString glass = QStringLiteral("axisSaparateGlassZ目标位置超出软限位(-10mm ~ 1.23457e+06mm)");
+    struct Case {
+        const char *what;
+        std::function<bool()> move;
+        bool moves;
+        QString text;
+    };
+    const Case cases[] = {
+        {"X on its upper limit", [&] { return m_facade.AbsMove(AXIS_X, 100.0); }, false, x},
+        {"X inside", [&] { return m_facade.AbsMove(AXIS_X, 50.0); }, true, QString()},
+        {"X below", [&] { return m_facade.AbsMoveWithVel(AXIS_X, -11.0, 32.0, true); }, false, x},
+        {"Y below, without waiting", [&] { return m_facade.AbsMoveWithVel(AXIS_Y, 0.5, 8.0, false); }, false, y},
+        {"Z nameless", [&] { return m_facade.AbsMove(AXIS_Z, 150.0); }, false, z},
+        {"separation Z by a distance", [&] { return m_facade.RelMove(AXIS_SAPARATE_Z, -20.0); }, false,
+         QStringLiteral("axisSaparateZ目标位置超出软限位(-10mm ~ 100mm)")},
+        {"separation Z by a distance inside", [&] { return m_facade.RelMove(AXIS_SAPARATE_Z, 2.0); }, true,
+         QString()},
+        {"glass Z beyond", [&] { return m_facade.AbsMove(AXIS_SAPARATE_GLASS_Z, 2000000.0); }, false, glass},
+        // Refused for want of a record, which no limit explains.
+        {"an axis not configured", [&] { return m_facade.AbsMove(21, 1.0); }, false, QString()},
+        {"an axis not configured, by a distance", [&] { return m_facade.RelMove(21, 1.0); }, false, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A refusal before does not stay with the next move.
+        EXPECT_FALSE(m_facade.AbsMove(AXIS_Y, 30.0));
+        EXPECT_EQ(m_facade.LastVetoText(), y);
+        EXPECT_EQ(c.move(), c.moves);
+        EXPECT_EQ(m_facade.LastVetoText(), c.text);
+    }
+
+    // Another thread's refusal is that thread's to tell.
+    ASSERT_TRUE(m_facade.AbsMove(AXIS_X, 20.0));
+    QString seenThere;
+    std::thread other([&] {
+        m_facade.AbsMove(AXIS_X, 1000.0);
+        seenThere = m_facade.LastVetoText();
+    });
+    other.join();
+    EXPECT_EQ(seenThere, x);
+    EXPECT_EQ(m_facade.LastVetoText(), QString());
 }

@@ -186,10 +186,8 @@ void MainInterfaceUI::ThreadFunc_InitDevice(std::shared_ptr<PageLink> page, Mach
     // The cylinders and the laser source each need a port of their own (the
     // cylinder driver keeps its port open); the ports come from the
     // configuration before any of them is opened.
+    hub->HandSerialPorts(data->m_readConfigFile);
     const SerialPortAttr &ports = config.m_serialPorts;
-    for (int i = 0; i < CYLINDER_COUNT; ++i)
-        hub->m_transformerExport.SetCommPort(kCylinders[i], ports.cylinderPorts[static_cast<size_t>(i)]);
-    hub->m_layserManager.SetPortNumber(ports.laserPort);
 
     if (!hub->m_gugaoCardManage.InitGugaoCard(data->m_readConfigFile)) {
         fail(kTextCardFailed);

@@ -3,6 +3,7 @@
 
 #include "GlobalDataCenter.h"
 #include "GlobalFuncCenter.h"
+#include "GlobalObjCenter.h"
 #include "GugaoUI.h"
 #include "MachineActionLock.h"
 #include "MainInterfaceUI.h"
@@ -41,6 +42,7 @@ Zazozarev::Zazozarev(QWidget *parent, const CyclePeriods &periods)
     ui->setupUi(this);
     ReadConfigFile &config = GlobalDataCenter::getInstance()->m_readConfigFile;
     config.ReadAllConfig();
+    GlobalObjCenter::getInstance()->HandSerialPorts(config);
     config.ReadAllRecipe();
     GlobalFuncCenter::getInstance();
     InitPages();

@@ -203,7 +203,8 @@ void GugaoUI::PressJog(int axis, const QComboBox *stepBox, double sign)
 
 void GugaoUI::StartMotion(int axis, double value, int mode)
 {
-    MachineActionHold hold = MachineActionHold::TryTake();
+    // A refused press tells the operator why nothing moves.
+    MachineActionHold hold = GlobalFuncCenter::getInstance()->TakeMachineAction();
     if (!hold)
         return;
     try {
@@ -217,16 +218,22 @@ void GugaoUI::StartMotion(int axis, double value, int mode)
 
 void GugaoUI::MotionThread(MotionRequest request, MachineActionHold hold)
 {
-    GlobalFuncCenter::getInstance()->SendRunTip(RUN_TIP_RUNNING);
+    GlobalFuncCenter *tips = GlobalFuncCenter::getInstance();
+    tips->SendRunTip(RUN_TIP_RUNNING);
     GugaoCardManage &facade = GlobalObjCenter::getInstance()->m_gugaoCardManage;
-    // Refusals (soft limits, an axis not configured, no card yet) and
-    // failures are the facade's and the driver's to report.
+    // A target beyond the soft limits is refused without a move, which
+    // would look like a move that went; the operator is told which axis and
+    // limits refused it. Other refusals (an axis not configured, no card
+    // yet) and failures are the facade's and the driver's to report.
+    QString vetoText;
     switch (request.mode) {
     case MOTION_ABS:
-        facade.AbsMove(request.axis, request.value);
+        if (!facade.AbsMove(request.axis, request.value))
+            vetoText = facade.LastVetoText();
         break;
     case MOTION_REL:
-        facade.RelMove(request.axis, request.value);
+        if (!facade.RelMove(request.axis, request.value))
+            vetoText = facade.LastVetoText();
         break;
     case MOTION_HOME:
         facade.Home(request.axis, true);
@@ -235,7 +242,9 @@ void GugaoUI::MotionThread(MotionRequest request, MachineActionHold hold)
         break;
     }
     std::this_thread::sleep_for(request.tipHold);
-    GlobalFuncCenter::getInstance()->SendRunTip(RUN_TIP_END);
+    tips->SendRunTip(RUN_TIP_END);
+    if (!vetoText.isEmpty())
+        tips->SendTipBox(vetoText);
     hold.Release();
 }
 

@@ -22,11 +22,13 @@ class GugaoUI;
 // closes the laser work table's air valve.
 //
 // Every axis action runs on a detached worker of its own through the motion
-// facade and shows the run tip while it works. A press takes the machine's
-// action interlock first, so it never moves an axis while the cycle, the
-// initialisation or another manual action drives the machine; a press while
-// the interlock is held, or whose field holds no number, starts nothing. The
-// air-valve buttons write the card output directly on the GUI thread.
+// facade and shows the run tip while it works; a move the soft-limit veto
+// refuses is followed by a box naming the axis and its limits. A press takes
+// the machine's action interlock first, so it never moves an axis while the
+// cycle, the initialisation or another manual action drives the machine; a
+// press while the interlock is held starts nothing and says that the machine
+// is busy, and one whose field holds no number starts nothing. The air-valve
+// buttons write the card output directly on the GUI thread.
 class GugaoUI : public QWidget
 {
     Q_OBJECT

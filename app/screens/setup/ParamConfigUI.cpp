@@ -355,6 +355,8 @@ void ParamConfigUI::slot_setGaz()
 
 void ParamConfigUI::ShowSaved(bool written)
 {
+    // Every save re-read all configuration files, serial.ini among them.
+    GlobalObjCenter::getInstance()->HandSerialPorts(Config());
     InitParamConfig();
     GlobalFuncCenter::getInstance()->ShowTipBox(written ? kSavedText : kNotWrittenText);
 }

@@ -12,6 +12,8 @@ class ParamConfigUI;
 // line edits, saved one group at a time through the configuration writer of
 // GlobalDataCenter, and the paper-count reset. The widgets are the page's
 // only state; InitParamConfig refills them from the last read of the files.
+// The groups keep their fixed places on a form of its own size inside a
+// scroll area, since the form is taller than the main window's page stack.
 class ParamConfigUI : public QWidget
 {
     Q_OBJECT
@@ -38,8 +40,9 @@ private slots:
     void slot_setGaz();
 
 private:
-    // After a save: refills the page and tells the operator whether the
-    // file was written.
+    // After a save: hands the serial ports of the re-read configuration to
+    // the devices, refills the page and tells the operator whether the file
+    // was written.
     void ShowSaved(bool written);
 
     Ui::ParamConfigUI *ui;

@@ -6,6 +6,7 @@
 #include "Dbxy2.h"
 #include "MarkParam.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ public:
     ~LayserManager();
 
     // The serial port of the laser source, a setting of the installation; no I/O.
+    // It may be set from another thread while a command runs: that command
+    // keeps the port it opened, the next one takes the new number.
     void SetPortNumber(int port) { m_port = port; }
     int GetPortNumber() const { return m_port; }
 
@@ -53,7 +56,7 @@ private:
     void SendCommands(const char* const* commands, size_t count);
     void SendWithValue(const char* prefix, double value);
 
-    int m_port;
+    std::atomic<int> m_port;
     int m_baudRate;
     // Handed to every job first; the job sends a fixed value in its place.
     double m_seventh;
