@@ -1,6 +1,6 @@
-// The setup pages inside the main window at the size of the machine's
-// screen: every field and button of the parameter page and of the motion
-// page can be brought into view and pressed there, and each setter button
+// The pages inside the main window at the size of the machine's screen:
+// every field and button of every page and step page can be brought into
+// view and pressed there, and each setter button of the parameter page
 // saves its group when it is pressed where the operator sees it.
 
 #include "SetupWindowRig.h"
@@ -14,7 +14,6 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -77,13 +76,22 @@ void BringIntoView(QScrollArea *scroll, QWidget *control)
     QCoreApplication::processEvents();
 }
 
+// The scroll area that holds the control, if any.
+QScrollArea *ScrollAreaOf(QWidget *control)
+{
+    for (QWidget *w = control->parentWidget(); w; w = w->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(w))
+            return scroll;
+    }
+    return nullptr;
+}
+
 // The controls that can't be reached as the page stands, scroll area or not.
 std::vector<QWidget *> Unreachable(SetupWindowRig &rig, QWidget &page)
 {
     std::vector<QWidget *> unreachable;
-    QScrollArea *scroll = page.findChild<QScrollArea *>();
     for (QWidget *control : Controls(page)) {
-        if (scroll)
+        if (QScrollArea *scroll = ScrollAreaOf(control))
             BringIntoView(scroll, control);
         if (!Reachable(*rig.window, control))
             unreachable.push_back(control);
@@ -94,29 +102,21 @@ std::vector<QWidget *> Unreachable(SetupWindowRig &rig, QWidget &page)
 }  // namespace
 
 // Every page of the window at the screen's size, the step pages of the
-// single-step page one by one, for a look. The setup pages must leave
-// nothing out of reach; what other pages leave out is only reported.
+// single-step page one by one, each saved for a look: no page may leave a
+// field or button out of reach.
 TEST(SetupPagesOnScreen, EveryPageAtTheScreenSize)
 {
     SetupWindowRig rig;
-    struct Page {
-        const char *button;
-        bool setup;
-    };
-    const Page pages[] = {{"pushButton_mainInterface", false}, {"pushButton_recipeManage", false},
-                          {"pushButton_OneStepDebug", false},  {"pushButton_gugao", true},
-                          {"pushButton_transformer", false},   {"pushButton_paramConfig", true}};
-    for (const Page &p : pages) {
-        SCOPED_TRACE(p.button);
-        QWidget *page = rig.Show<QWidget>(p.button);
+    const char *pages[] = {"pushButton_mainInterface", "pushButton_recipeManage", "pushButton_OneStepDebug",
+                           "pushButton_gugao",         "pushButton_transformer",  "pushButton_paramConfig"};
+    for (const char *button : pages) {
+        SCOPED_TRACE(button);
+        QWidget *page = rig.Show<QWidget>(button);
         ASSERT_NE(page, nullptr);
         guitest::WaitUntil([] { return false; }, 200);
-        EXPECT_TRUE(guitest::SaveScreenshot(rig.window.get(), QStringLiteral("Window_%1").arg(p.button)));
+        EXPECT_TRUE(guitest::SaveScreenshot(rig.window.get(), QStringLiteral("Window_%1").arg(button)));
         const std::vector<QWidget *> unreachable = Unreachable(rig, *page);
-        if (p.setup)
-            EXPECT_TRUE(unreachable.empty()) << "cannot be reached: " << Names(unreachable);
-        else if (!unreachable.empty())
-            std::cout << p.button << ": cannot be reached: " << Names(unreachable) << std::endl;
+        EXPECT_TRUE(unreachable.empty()) << "cannot be reached: " << Names(unreachable);
     }
     // The parameter page scrolled to its end.
     QScrollArea *scroll = rig.Show<ParamConfigUI>("pushButton_paramConfig")->findChild<QScrollArea *>();
@@ -134,8 +134,7 @@ TEST(SetupPagesOnScreen, EveryPageAtTheScreenSize)
         guitest::WaitUntil([] { return false; }, 100);
         EXPECT_TRUE(guitest::SaveScreenshot(rig.window.get(), QStringLiteral("Window_steps_%1").arg(button)));
         const std::vector<QWidget *> unreachable = Unreachable(rig, *steps);
-        if (!unreachable.empty())
-            std::cout << button << ": cannot be reached: " << Names(unreachable) << std::endl;
+        EXPECT_TRUE(unreachable.empty()) << button << ": cannot be reached: " << Names(unreachable);
     }
 }
 
