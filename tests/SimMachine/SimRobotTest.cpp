@@ -20,11 +20,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kMotionMs = 300;
 constexpr int kLines = 5;
 
-long long MsBetween(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
-}
-
 }  // namespace
 
 // Commands sent one after another while the answers to the earlier ones are
@@ -79,7 +74,7 @@ TEST(SimRobotReplies, LinesArrivingWhileAnAnswerWaitsAreEachAnsweredAfterTheMoti
 
     ASSERT_EQ(answers, sent);
     for (int i = 0; i < kLines; ++i) {
-        const long long took = MsBetween(sentAt[i], answeredAt[i]);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(answeredAt[i] - sentAt[i]).count();
         EXPECT_GE(took, kMotionMs) << sent[i];
         EXPECT_LT(took, kMotionMs + 1500) << sent[i];
     }
