@@ -5,6 +5,9 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
+  # gcc's AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer
+  # runtimes, for scripts/sanitize.sh
+  libasan8 libubsan1
   qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5charts5-dev
   libqt5network5 libqt5test5
   libgtest-dev libgmock-dev googletest

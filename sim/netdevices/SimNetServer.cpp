@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -54,6 +55,12 @@ bool SimNetServer::start(quint16 port)
         return m_listening;
     m_started = false;
     m_stopping = false;
+    // Qt takes the first thread that makes a QObject for the program's main
+    // thread. Without a QCoreApplication that would be the listener's thread,
+    // which ends before the process does, and Qt would then never free what
+    // it keeps for the thread that started the device: that thread is made
+    // known to Qt first, as a program's main thread is.
+    QThread::currentThread();
     m_thread = std::thread([this, port] { run(port); });
     m_changed.wait(lock, [this] { return m_started; });
     if (m_listening)

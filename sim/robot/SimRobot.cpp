@@ -189,8 +189,12 @@ void SimRobot::ReplierLoop()
         }
         auto next = std::min_element(m_replies.begin(), m_replies.end(),
                                      [](const Reply &a, const Reply &b) { return a.due < b.due; });
-        if (Clock::now() < next->due) {
-            m_changed.wait_until(lock, next->due);
+        // wait_until holds on to the time it is given, and a line arriving
+        // meanwhile may grow m_replies and move every reply elsewhere: it
+        // waits on a copy.
+        const Clock::time_point due = next->due;
+        if (Clock::now() < due) {
+            m_changed.wait_until(lock, due);
             continue;
         }
         const std::string bytes = next->bytes;

@@ -629,7 +629,7 @@ private slots:
         QVERIFY(pressed);
         QCOMPARE(Table()->rowCount(), 3);  // rebuilt only after the click
         QVERIFY(!home->Exists("/recipe/B.ini"));
-        QVERIFY(guitest::WaitUntil([&]() { return Table()->rowCount() == 2; }));
+        QVERIFY(guitest::WaitUntil([&]() { return Table()->rowCount() == 2 && !pressed; }));
         QVERIFY(!pressed);
         QCOMPARE(ListedPPIDs(), (QStringList{"A", "C"}));
         // No message follows the deletion.
