@@ -621,7 +621,10 @@ private slots:
 
         QPointer<QAbstractButton> pressed = RowButton(1, 8);
         bool destroyedInClick = false;
-        connect(pressed.data(), &QObject::destroyed, this, [&]() { destroyedInClick = true; });
+        // The connection goes with this function's locals: the button may
+        // only be deleted after a check has returned early.
+        QObject watcher;
+        connect(pressed.data(), &QObject::destroyed, &watcher, [&]() { destroyedInClick = true; });
         auto confirm = guitest::AnswerNextBox(S("确认"));
         pressed->click();
         QVERIFY(confirm->answered);
