@@ -118,22 +118,29 @@ RecipeAttr RecipeAttrUI::GetRecipe() const
     return m_recipe;
 }
 
-QString RecipeAttrUI::CaptionOf(QString RecipeAttr::*field) const
+namespace {
+
+// The caption of the field whose text or number member (`column`) is `field`.
+template <typename Value>
+QString CaptionIn(const Ui::RecipeAttrUI *ui, Value RecipeAttr::*RecipeField::*column, Value RecipeAttr::*field)
 {
     for (const RecipeField &f : kFields) {
-        if (f.text == field)
+        if (f.*column == field)
             return (ui->*f.caption)->text();
     }
     return QString();
 }
 
+}  // namespace
+
+QString RecipeAttrUI::CaptionOf(QString RecipeAttr::*field) const
+{
+    return CaptionIn(ui, &RecipeField::text, field);
+}
+
 QString RecipeAttrUI::CaptionOf(double RecipeAttr::*field) const
 {
-    for (const RecipeField &f : kFields) {
-        if (f.number == field)
-            return (ui->*f.caption)->text();
-    }
-    return QString();
+    return CaptionIn(ui, &RecipeField::number, field);
 }
 
 void RecipeAttrUI::slot_ensureRecicpe()
