@@ -33,7 +33,12 @@ void SimAxis::Advance(double now)
             // pulse count does: the profile arithmetic can miss it by a few
             // ulps, and the driver compares the position with the target.
             m_pos = m_target;
+            const double end = last.t0 + last.duration;
             m_segments.clear();
+            if (setup.settleMs > 0.0) {
+                m_settling = true;
+                m_settleEnd = end + setup.settleMs;
+            }
         } else {
             for (const Segment &s : m_segments) {
                 if (now < s.t0 + s.duration) {
@@ -48,14 +53,18 @@ void SimAxis::Advance(double now)
             m_pos = setup.positiveLimit;
             m_segments.clear();
             m_latched |= GTS_STS_POSITIVE_LIMIT;
+            m_settling = false;
         } else if (m_direction < 0 && setup.hasNegativeLimit && m_pos <= setup.negativeLimit) {
             m_pos = setup.negativeLimit;
             m_segments.clear();
             m_latched |= GTS_STS_NEGATIVE_LIMIT;
+            m_settling = false;
         }
         if (m_segments.empty())
             m_direction = 0;
     }
+    if (m_settling && now >= m_settleEnd)
+        m_settling = false;
     if (m_homing && !setup.homingNeverEnds && now >= m_homingEnd) {
         m_homing = false;
         m_homingStatus = setup.homingResult;
@@ -111,11 +120,13 @@ void SimAxis::PlanTo(double now, double from, double to)
 
 void SimAxis::StartMove(double now)
 {
+    m_settling = false;
     PlanTo(now, m_pos, static_cast<double>(target));
 }
 
 void SimAxis::Stop(double now, bool abrupt)
 {
+    m_settling = false;
     if (m_homing) {
         m_homing = false;
         m_homingStatus = GTS_HOMING_IDLE;
@@ -143,6 +154,7 @@ void SimAxis::Stop(double now, bool abrupt)
 
 void SimAxis::SwitchOff()
 {
+    m_settling = false;
     m_segments.clear();
     m_direction = 0;
     if (m_homing) {
@@ -156,6 +168,7 @@ bool SimAxis::StartHoming(double now)
 {
     if (mode != GTS_MODE_HOMING || !servoOn)
         return false;
+    m_settling = false;
     m_segments.clear();
     m_direction = 0;
     m_homing = true;
@@ -166,6 +179,7 @@ bool SimAxis::StartHoming(double now)
 
 void SimAxis::SetPosition(double pulses)
 {
+    m_settling = false;
     m_segments.clear();
     m_direction = 0;
     m_pos = pulses;

@@ -34,7 +34,7 @@ public:
     bool StartHoming(double now);
     uint16_t HomingStatus() const { return m_homingStatus; }
 
-    bool Moving() const { return !m_segments.empty() || m_homing; }
+    bool Moving() const { return !m_segments.empty() || m_homing || m_settling; }
     double Position() const { return m_pos; }
     void SetPosition(double pulses);
     void ClearStatus() { m_latched = 0; }
@@ -61,6 +61,9 @@ private:
     int m_direction = 0;
     bool m_homing = false;
     double m_homingEnd = 0.0;
+    // Standing on the target of a finished profile until m_settleEnd.
+    bool m_settling = false;
+    double m_settleEnd = 0.0;
     uint16_t m_homingStatus = GTS_HOMING_IDLE;
     int32_t m_latched = 0;
 };

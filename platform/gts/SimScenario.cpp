@@ -175,6 +175,8 @@ bool SimScenario::ApplyAxis(int axis, const Keys &keys)
         } else if (k == "forcedStatus") {
             ok = ParseInt(v, &n);
             s.forcedStatus = static_cast<int32_t>(n);
+        } else if (k == "settleMs") {
+            ok = ParseDouble(v, &s.settleMs) && s.settleMs >= 0.0;
         } else {
             return Fail("unknown key " + k);
         }

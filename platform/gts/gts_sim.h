@@ -35,6 +35,11 @@
 // - Homing starts only in mode 6 with the servo on, reports 0 for
 //   homingMs and then homingResult (3 unless told otherwise), with planned
 //   and encoder positions at homeOffset. The moving bit is set meanwhile.
+// - A move that runs its profile to the end is followed by settleMs of
+//   settling: the planned position is the target, the moving bit stays set
+//   and the axis counts as moving (GTN_PrfTrap and GTN_ZeroPos fail). A
+//   stop, a new move, servo off, homing or a position set by hand ends it
+//   at once; a move stopped by a limit switch does not settle.
 // - Forced status bits (alarm, following error, smooth and emergency stop
 //   inputs) are only reported; they do not stop the axis and GTN_ClrSts
 //   does not clear them.
@@ -57,6 +62,10 @@
 //   negativeLimit=...      absent)
 //   position=0             position in pulses at start
 //   forcedStatus=0         status bits always reported (decimal or 0x..)
+//   settleMs=0             after a move has run its profile to the end, the
+//                          axis stands on its target and still reports
+//                          moving for this long (ms, before the time scale),
+//                          as a drive settling in position does
 //   [inputs]               initial input values, "kind station point=value"
 //   di 1 3=1               kind: di, ai (and do, ao for outputs)
 //   ai 1 0=1200
@@ -108,6 +117,7 @@ struct AxisSetup {
     bool hasNegativeLimit = false;
     double negativeLimit = 0.0;
     int32_t forcedStatus = 0;
+    double settleMs = 0.0;
 };
 
 struct HomingParams {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <stdlib.h>
 #include <string>
 #include <thread>
@@ -205,6 +206,64 @@ TEST_F(GtsSim, FinishedMoveStandsExactlyOnItsTarget)
         ASSERT_TRUE(WaitStopped(1, std::chrono::seconds(10))) << c.target;
         EXPECT_EQ(static_cast<double>(c.target), PrfPos(1)) << c.target;
     }
+}
+
+TEST_F(GtsSim, AFinishedMoveSettlesOnItsTargetBeforeItReportsStopped)
+{
+    gtssim::AxisSetup s;
+    s.settleMs = 400.0;
+    gtssim::ConfigureAxis(1, s);
+    BringUp();
+    // 1000 pulses at 100 pulse/ms with 10 pulse/ms^2: 20 ms of profile.
+    ReadyAxis(1, 100.0, 10.0);
+    ASSERT_EQ(0, GTN_SetPos(kCore, 1, 1000));
+    const auto start = Clock::now();
+    ASSERT_EQ(0, GTN_Update(kCore, 1 << 0));
+    while (PrfPos(1) != 1000.0 && Clock::now() - start < std::chrono::seconds(2)) {
+    }
+    ASSERT_EQ(1000.0, PrfPos(1));
+    // On the target, still settling: reported moving, and a new profile
+    // cannot be chosen.
+    EXPECT_TRUE(Status(1) & GTS_STS_MOVING);
+    EXPECT_TRUE(gtssim::Axis(1).moving);
+    EXPECT_NE(0, GTN_PrfTrap(kCore, 1));
+    ASSERT_TRUE(WaitStopped(1, std::chrono::seconds(2)));
+    const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    EXPECT_GE(took, 420.0);
+    EXPECT_LT(took, 420.0 + 1000.0);
+    EXPECT_EQ(1000.0, PrfPos(1));
+
+    // What ends the settling at once: a stop, a position set by hand, a
+    // limit switch on the way (the profile did not run to its end).
+    struct Case {
+        const char *name;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"stop", [] { ASSERT_EQ(0, GTN_Stop(kCore, 1 << 0, 0)); }},
+        {"position set", [] { gtssim::SetAxisPosition(1, 0.0); }},
+    };
+    int32_t target = 1000;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        target += 1000;
+        ASSERT_EQ(0, GTN_SetPos(kCore, 1, target));
+        ASSERT_EQ(0, GTN_Update(kCore, 1 << 0));
+        const auto began = Clock::now();
+        while (PrfPos(1) != target && Clock::now() - began < std::chrono::seconds(2)) {
+        }
+        ASSERT_EQ(target, PrfPos(1));
+        ASSERT_TRUE(Status(1) & GTS_STS_MOVING);
+        c.end();
+        EXPECT_FALSE(Status(1) & GTS_STS_MOVING);
+    }
+    s.hasPositiveLimit = true;
+    s.positiveLimit = 500.0;
+    gtssim::ConfigureAxis(1, s);
+    ASSERT_EQ(0, GTN_SetPos(kCore, 1, 2000));
+    ASSERT_EQ(0, GTN_Update(kCore, 1 << 0));
+    ASSERT_TRUE(WaitStopped(1, std::chrono::milliseconds(200)));
+    EXPECT_EQ(500.0, PrfPos(1));
 }
 
 TEST_F(GtsSim, UpdateRefusesAxesThatCannotMove)
@@ -471,6 +530,7 @@ TEST_F(GtsSim, ScenarioFileSetsUpTheMachine)
                            "positiveLimit=9000\n"
                            "position=42\n"
                            "forcedStatus=0x10\n"
+                           "settleMs=25\n"
                            "[inputs]\n"
                            "di 1 5=1\n"
                            "ai 1 0=1200\n"
@@ -491,6 +551,7 @@ TEST_F(GtsSim, ScenarioFileSetsUpTheMachine)
     EXPECT_TRUE(s.hasPositiveLimit);
     EXPECT_FALSE(s.hasNegativeLimit);
     EXPECT_EQ(0x10, s.forcedStatus);
+    EXPECT_DOUBLE_EQ(25.0, s.settleMs);
     EXPECT_DOUBLE_EQ(42.0, gtssim::Axis(3).prfPos);
     EXPECT_EQ(1, gtssim::GetPoint({gtssim::PointKind::DigitalInput, 1, 5}));
     EXPECT_EQ(1200, gtssim::GetPoint({gtssim::PointKind::AnalogInput, 1, 0}));
@@ -508,7 +569,7 @@ TEST_F(GtsSim, ScenarioFileSetsUpTheMachine)
     ASSERT_EQ(0, GTN_StartEcatComm(kCore));
     EXPECT_EQ(-3, GTN_AxisOn(kCore, 2));
 
-    const char *bad[] = {"[axis40]\n", "[axis1]\nspeed=3\n", "[rule r]\ntarget=do 1 1\nvalue=1\n",
+    const char *bad[] = {"[axis40]\n", "[axis1]\nspeed=3\n", "[axis1]\nsettleMs=-1\n", "[rule r]\ntarget=do 1 1\nvalue=1\n",
                          "[rule r]\ntarget=ai 1 1\nwhen=axis 3 ~ 4\nvalue=1\n", "key=1\n", "[fault f]\naxis=1\n"};
     for (const char *text : bad) {
         SCOPED_TRACE(text);
