@@ -261,6 +261,36 @@ int CGugaoDriver::AbsMove(int axis, int pulsesPerMm, double posMm, double acc, d
     }
 }
 
+CGugaoDriver::StopWait CGugaoDriver::WaitStopped(int16_t core, int axis)
+{
+    for (long counter = kWaitPassStep;; counter += kWaitPassStep) {
+        if (counter >= kWaitPassLimit)
+            return StopWait::GaveUp;
+        bool ok = false;
+        const int32_t status = AxisStatus(core, axis, &ok);
+        if (!ok)
+            return StopWait::ReadFailed;
+        if (!(status & kStsMoving))
+            return StopWait::Stopped;
+        Pause(m_moveWaitPause);
+    }
+}
+
+int CGugaoDriver::WaitMoveEnd(int axis)
+{
+    switch (WaitStopped(kCore, axis)) {
+    case StopWait::Stopped:
+        return 0;
+    case StopWait::ReadFailed:
+        Log("function: WaitMoveEnd -> GTN_GetSts is error");
+        return 1;
+    case StopWait::GaveUp:
+        break;
+    }
+    Log("function: WaitMoveEnd -> axis " + std::to_string(axis) + " did not stop");
+    return 1;
+}
+
 int CGugaoDriver::PrepareMove(int16_t core, int axis, const MoveProfile *profile, int32_t target,
                               const char *setPosFailure)
 {

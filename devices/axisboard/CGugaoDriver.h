@@ -37,6 +37,14 @@ public:
     bool IsAxisPaslimit(int axis) override;
     bool isAxisNagLimit(int axis) override;
 
+    // Waits until the axis reports no motion, with the passes, pauses and
+    // bound of a waiting AbsMove: 0 once it stands, 1 when its status cannot
+    // be read or the passes run out while it still reports motion. A
+    // position read can reach a move's target before the axis reports
+    // stopped (the last of the profile, the drive settling in position),
+    // and the card refuses the next move of an axis that reports motion.
+    int WaitMoveEnd(int axis);
+
     // Directory of "gtn_core1.cfg"; empty (the default) means the running
     // program's directory.
     void SetConfigDir(const std::string &dir);
@@ -54,6 +62,12 @@ protected:
     // `function`, when it does not fit a 32-bit pulse count.
     static bool TargetPulses(double pulses, const char *function, int32_t *target);
     int32_t AxisStatus(int16_t core, int axis, bool *ok);
+
+    enum class StopWait { Stopped, ReadFailed, GaveUp };
+    // The bounded wait for the moving bit to clear, shared by the waits
+    // that do not compare the reached position with a target; the caller
+    // words the failure for its log.
+    StopWait WaitStopped(int16_t core, int axis);
 
     struct MoveProfile {
         double acc;

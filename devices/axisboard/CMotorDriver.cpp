@@ -118,20 +118,15 @@ int CMotorDriver::AbsmoveMulti(std::vector<int> axes, std::vector<double> positi
     for (int axis : axes) {
         // Bounded like the single-axis wait, so that an axis that never
         // settles cannot hold its caller for ever.
-        for (long counter = kWaitPassStep;; counter += kWaitPassStep) {
-            if (counter >= kWaitPassLimit) {
-                Log("function: AbsmoveMulti -> axis " + std::to_string(axis) + " did not stop");
-                return 1;
-            }
-            bool ok = false;
-            const int32_t status = AxisStatus(m_core, axis, &ok);
-            if (!ok) {
-                Log("function: AbsmoveMulti -> GTN_GetSts is error");
-                return 1;
-            }
-            if (!(status & kStsMoving))
-                break;
-            Pause(m_moveWaitPause);
+        switch (WaitStopped(m_core, axis)) {
+        case StopWait::Stopped:
+            continue;
+        case StopWait::ReadFailed:
+            Log("function: AbsmoveMulti -> GTN_GetSts is error");
+            return 1;
+        case StopWait::GaveUp:
+            Log("function: AbsmoveMulti -> axis " + std::to_string(axis) + " did not stop");
+            return 1;
         }
     }
     return 0;

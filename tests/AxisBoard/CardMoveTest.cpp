@@ -62,6 +62,32 @@ TEST_F(CardMove, NotWaitingReturnsWhileTheAxisMoves)
     EXPECT_TRUE(m_drv.IsMoveEnd(1));
 }
 
+TEST_F(CardMove, WaitMoveEndWaitsOutTheSettlingOfAnAxisOnItsTarget)
+{
+    gtssim::SetTimeScale(1.0);
+    gtssim::AxisSetup settling = gtssim::AxisConfig(1);
+    settling.settleMs = 300.0;
+    gtssim::ConfigureAxis(1, settling);
+    EXPECT_EQ(0, m_drv.AbsMove(1, 1000, 1.0, 10, 10, 100, false));
+    // Past the end of its 20 ms profile the axis reads its target while
+    // it still reports motion, and a move then is refused.
+    while (m_drv.GetCurPos(1, 1000) != 1.0) {
+    }
+    ASSERT_TRUE(m_drv.IsMoveing(1));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(0, m_drv.WaitMoveEnd(1));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_FALSE(m_drv.IsMoveing(1));
+    EXPECT_EQ(0, m_drv.AbsMove(1, 1000, 0.0, 10, 10, 100, false));
+    EXPECT_TRUE(m_log.Texts().empty());
+
+    // An axis standing still answers at once; an unreadable status fails.
+    EXPECT_EQ(0, m_drv.WaitMoveEnd(2));
+    Fail("GTN_GetSts", 2);
+    EXPECT_EQ(1, m_drv.WaitMoveEnd(2));
+    EXPECT_EQ(std::vector<std::string>{"function: WaitMoveEnd -> GTN_GetSts is error"}, m_log.Texts());
+}
+
 TEST_F(CardMove, VetoRefusesWithoutAKitCall)
 {
     std::vector<std::pair<int, double>> asked;

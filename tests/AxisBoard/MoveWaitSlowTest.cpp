@@ -53,6 +53,25 @@ TEST_F(DriverFixture, MoveStoppedShortRunsTheCounterOut)
     EXPECT_DOUBLE_EQ(5000.0, gtssim::Axis(1).prfPos);
 }
 
+TEST_F(DriverFixture, WaitMoveEndGivesUpAfterTheMovePassesOnAnAxisThatNeverStops)
+{
+    gtssim::AxisSetup s;
+    s.settleMs = 1e12;
+    gtssim::ConfigureAxis(1, s);
+    Open({1});
+    ASSERT_EQ(0, m_drv.AbsMove(1, 1000, 1.0, 10, 10, 100, false));
+    while (m_drv.GetCurPos(1, 1000) != 1.0) {
+    }
+    gtssim::ClearJournal();
+    m_drv.SetMoveWaitPause(std::chrono::microseconds(0));
+    EXPECT_EQ(1, m_drv.WaitMoveEnd(1));
+    // As a waiting move: 479,999 passes read the status, the 480,000th
+    // gives up.
+    EXPECT_EQ(479999u, gtssim::CallCount("GTN_GetSts"));
+    EXPECT_EQ(std::vector<std::string>{"function: WaitMoveEnd -> axis 1 did not stop"}, m_log.Texts());
+    EXPECT_TRUE(m_drv.IsMoveing(1));
+}
+
 TEST_F(DriverFixture, BusThatNeverGetsReady)
 {
     gtssim::SetEcatReadyAfter(-1);
