@@ -56,6 +56,12 @@ bool MachineIo::IsAxisMoving(int axis)
     return driver && driver->IsMoveing(axis);
 }
 
+bool MachineIo::WaitAxisStopped(int axis)
+{
+    CMotorDriver *driver = Driver();
+    return driver && driver->WaitMoveEnd(axis) == 0;
+}
+
 int MachineIo::PulsesPerMm(int axis)
 {
     CMotorDriver *driver = Driver();

@@ -26,6 +26,10 @@ public:
     // The axis's planned position in mm.
     static double AxisPosition(int axis);
     static bool IsAxisMoving(int axis);
+    // True once the axis reports no motion, within the bound of the driver's
+    // waited move; false when it still moves then, when its status cannot be
+    // read, or without a driver.
+    static bool WaitAxisStopped(int axis);
     // Pulses per mm of the axis's record in the driver's table; 0 without one.
     static int PulsesPerMm(int axis);
     static void StopAllAxes();

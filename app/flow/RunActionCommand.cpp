@@ -504,6 +504,13 @@ bool RunActionCommand::FourTFSaparate()
                                               + Num(cur) + QStringLiteral(", iZAxisCurPos: ") + Num(iCur)
                                               + QStringLiteral(", iZAxisTargetPos: ") + Num(iTarget));
             if (iCur == iTarget) {
+                // The reading reaches the target before the axis has ended
+                // its profile and settled, and the carry that follows moves
+                // this axis at once: the card would refuse it. An axis that
+                // never reports stopped is a failed step with the head left
+                // where it is, glass held: nothing may go in under it.
+                if (!MachineIo::WaitAxisStopped(AXIS_SAPARATE_Z))
+                    return false;
                 separated = true;
                 break;
             }

@@ -331,6 +331,72 @@ TEST(SeparationCommand, APullThatStandsWithinOnePulseOfItsTargetHasSeparated)
               Lines({ExecuteLine(3, WAFER_KIND_BARE, POS_NOT_SET, CMD_TOGETHER_SAPARATE, true)}));
 }
 
+namespace {
+
+// The Z axis stands on its target and still reports motion for a while
+// after every move, as a drive settling in position does.
+void SettleZ(double ms)
+{
+    gtssim::AxisSetup setup = gtssim::AxisConfig(AXIS_SAPARATE_Z);
+    setup.settleMs = ms;
+    gtssim::ConfigureAxis(AXIS_SAPARATE_Z, setup);
+}
+
+}  // namespace
+
+TEST(SeparationCommand, APullEndsOnceTheHeadStandsSoThatTheGlassCarryCanMoveItAtOnce)
+{
+    MachineRig rig;
+    ASSERT_TRUE(rig.Ready()) << rig.Problems();
+    gtssim::SetTimeScale(1.0);
+    SettleZ(300.0);
+    UseRecipe(12.5, 2000);
+
+    // Run as the station runs them: the carry right after the pull.
+    RunActionCommand pull = Command(CMD_TOGETHER_SAPARATE, WAFER_KIND_BARE, -1, 3);
+    RunActionCommand carry = Command(CMD_MOVE_TO_PUT_GLASS, WAFER_KIND_BARE, -1, 3);
+    EXPECT_TRUE(pull.ExecuteCommand());
+    EXPECT_FALSE(gtssim::Axis(AXIS_SAPARATE_Z).moving) << "the pull reported before the head stood";
+    EXPECT_TRUE(carry.ExecuteCommand());
+
+    EXPECT_EQ(rig.DriverLogTexts(), Lines());
+    EXPECT_EQ(AxisTargets(), Pairs({{AXIS_SAPARATE_Z, 12500}, {AXIS_SAPARATE_Z, 0}, {AXIS_SAPARATE_Y, 300000}}));
+    // The head still holds the glass: cylinders down, cups on.
+    EXPECT_EQ(OutputWrites(), kCornersOn);
+    EXPECT_EQ(ModbusMoveTargets(rig.Cylinders()), std::vector<int>(4, kCornerStroke));
+    EXPECT_EQ(rig.LogTexts("INFO"),
+              Lines({ExecuteLine(3, WAFER_KIND_BARE, POS_NOT_SET, CMD_TOGETHER_SAPARATE, true),
+                     ExecuteLine(3, WAFER_KIND_BARE, POS_NOT_SET, CMD_MOVE_TO_PUT_GLASS, true)}));
+    // The pull's own lines are as ever: the last position read is the target.
+    const std::vector<int> positions = PullPositions(rig);
+    ASSERT_FALSE(positions.empty());
+    EXPECT_EQ(positions.back(), 12500);
+}
+
+TEST(SeparationCommand, APullWhoseHeadNeverReportsStoppedFailsWithTheHeadLeftHoldingTheGlass)
+{
+    MachineRig rig;
+    ASSERT_TRUE(rig.Ready()) << rig.Problems();
+    UseRecipe(12.5, 2000);
+    SettleZ(1e12);
+    // The wait keeps its count of passes; without their pause it runs out
+    // in a moment.
+    GlobalObjCenter::getInstance()->m_gugaoCardManage.GetDriver()->SetMoveWaitPause(std::chrono::microseconds(0));
+
+    RunActionCommand pull = Command(CMD_TOGETHER_SAPARATE, WAFER_KIND_BARE, -1, 3);
+    EXPECT_FALSE(pull.ExecuteCommand());
+    EXPECT_FALSE(pull.HeadWithdrawn());
+    EXPECT_EQ(rig.DriverLogTexts(), Lines({"function: WaitMoveEnd -> axis 7 did not stop"}));
+    // Nothing moved after: no stop, no release, no withdrawal.
+    EXPECT_EQ(AxisTargets(), Pairs({{AXIS_SAPARATE_Z, 12500}}));
+    EXPECT_TRUE(gtssim::JournalOf("GTN_Stop").empty());
+    EXPECT_EQ(OutputWrites(), kCornersOn);
+    EXPECT_EQ(ModbusMoveTargets(rig.Cylinders()), std::vector<int>(4, kCornerStroke));
+    EXPECT_DOUBLE_EQ(rig.AxisMm(AXIS_SAPARATE_Z), 12.5);
+    EXPECT_EQ(rig.LogTexts("INFO"),
+              Lines({ExecuteLine(3, WAFER_KIND_BARE, POS_NOT_SET, CMD_TOGETHER_SAPARATE, false)}));
+}
+
 TEST(SeparationCommand, GlassIsCarriedAndPutOnlyWhileTheCupsHoldIt)
 {
     MachineRig rig;

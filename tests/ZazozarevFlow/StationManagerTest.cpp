@@ -10,6 +10,7 @@
 #include "CleanToCassManage.h"
 #include "GlobalDataCenter.h"
 #include "GlobalDefine.h"
+#include "GlobalObjCenter.h"
 #include "MarkingServerSim.h"
 #include "OneStepCommonFunc.h"
 #include "PtToSaparateManage.h"
@@ -22,8 +23,11 @@
 #include "SimVision.h"
 #include "gts_sim.h"
 
+#include "CMotorDriver.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -47,6 +51,19 @@ namespace {
 constexpr int kMm = MachineRig::kPulsesPerMm;
 constexpr int kBare = WAFER_KIND_BARE;
 constexpr int kRing = WAFER_KIND_RING;
+
+// From the moment the corner cups start sucking, every move of the
+// separation Z axis ends with the drive settling in position for `ms`.
+void SettleZFromThePull(double ms)
+{
+    gtssim::SetCallHook("GT_SetGLinkDoBit", [ms] {
+        if (gtssim::GetPoint({gtssim::PointKind::DigitalOutput, IO_STATION, DO_CORNER_VACUUM_1}) != 1)
+            return;
+        gtssim::AxisSetup setup = gtssim::AxisConfig(AXIS_SAPARATE_Z);
+        setup.settleMs = ms;
+        gtssim::ConfigureAxis(AXIS_SAPARATE_Z, setup);
+    });
+}
 
 // A pull beyond 25 mm, at real speed so that the force is read on the way.
 void UsePull(double pull)
@@ -345,6 +362,19 @@ INSTANTIATE_TEST_SUITE_P(
                         ExecuteLine(5, -1, POS_NOT_SET, CMD_MOVE_TO_PUT_GLASS, true),
                         ExecuteLine(5, -1, POS_NOT_SET, CMD_PUT_GLASS, true)},
                        {}},
+        // The head still settles when the pull reads its target: the glass
+        // carry waits for it.
+        SeparationCase{"HeadSettlesAfterThePull",
+                       [](MachineRig &rig) {
+                           rig.SetDigitalInput(DI_PUT_GLASS_PAPER, 0);
+                           SettleZFromThePull(20000.0);
+                       },
+                       SAPARATE_DONE,
+                       {ExecuteLine(5, -1, POS_NOT_SET, CMD_MOVE_TO_SAPARATE_PT, true),
+                        ExecuteLine(5, -1, POS_NOT_SET, CMD_TOGETHER_SAPARATE, true),
+                        ExecuteLine(5, -1, POS_NOT_SET, CMD_MOVE_TO_PUT_GLASS, true),
+                        ExecuteLine(5, -1, POS_NOT_SET, CMD_PUT_GLASS, true)},
+                       {}},
         SeparationCase{"NoPaper", [](MachineRig &rig) { rig.SetDigitalInput(DI_PAPER_EXIST, 0); },
                        SAPARATE_NO_PAPER, {}, {}},
         SeparationCase{"HeadNotSafe", [](MachineRig &rig) { rig.SetAxisMm(AXIS_SAPARATE_Z, 0.15); },
@@ -484,6 +514,33 @@ INSTANTIATE_TEST_SUITE_P(
                        {kDown, kDown, kDown, kDown, 0, 0, 0, 0},
                        {{AXIS_SAPARATE_Z, 30 * kMm}, {AXIS_SAPARATE_Z, 0}}}),
     [](const testing::TestParamInfo<WithdrawalCase> &info) { return std::string(info.param.name); });
+
+// A head that never reports standing after its pull holds the glass where
+// the pull left it: a failed step, and nothing moves after it.
+TEST(StationManager, APullWhoseHeadNeverStandsLeavesHeadAndWaferWhereTheyAre)
+{
+    MachineRig rig;
+    ASSERT_TRUE(rig.Ready()) << rig.Problems();
+    SettleZFromThePull(1e12);
+    GlobalObjCenter::getInstance()->m_gugaoCardManage.GetDriver()->SetMoveWaitPause(std::chrono::microseconds(0));
+
+    EXPECT_EQ(SaparateWorkManage().OneSaparate(5, kBare), SAPARATE_STEP_FAILED);
+    EXPECT_EQ(ExecuteLines(rig.LogTexts()), Lines({ExecuteLine(5, -1, POS_NOT_SET, CMD_MOVE_TO_SAPARATE_PT, true),
+                                                   ExecuteLine(5, -1, POS_NOT_SET, CMD_TOGETHER_SAPARATE, false)}));
+    EXPECT_EQ(rig.DriverLogTexts(), Lines({"function: WaitMoveEnd -> axis 7 did not stop"}));
+    EXPECT_TRUE(rig.Robot().Commands().empty());
+    EXPECT_TRUE(FramedMoveTargets(rig.Cylinders()).empty());
+    EXPECT_EQ(ModbusMoveTargets(rig.Cylinders()), std::vector<int>(4, kDown));
+    EXPECT_EQ(AxisTargets().back(), std::make_pair(int(AXIS_SAPARATE_Z), 20 * kMm));
+    EXPECT_TRUE(gtssim::JournalOf("GTN_Stop").empty());
+    // The cups were switched on and never off; the table keeps its vacuum.
+    const Pairs writes = OutputWrites();
+    ASSERT_GE(writes.size(), 4u);
+    EXPECT_EQ(Pairs(writes.end() - 4, writes.end()), Pairs({{DO_CORNER_VACUUM_1, 1}, {DO_CORNER_VACUUM_2, 1},
+                                                           {DO_CORNER_VACUUM_3, 1}, {DO_CORNER_VACUUM_4, 1}}));
+    for (const std::pair<int, int> &write : writes)
+        EXPECT_NE(write.first, int(DO_SAPARATE_PT_VACUUM));
+}
 
 // A corner that does not go down leaves the head over the table at its
 // working height: the pull never starts and nothing else moves either.

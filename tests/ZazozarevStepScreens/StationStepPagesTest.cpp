@@ -21,6 +21,7 @@
 #include "RunTipUI.h"
 #include "SimRobot.h"
 #include "SimVision.h"
+#include "gts_sim.h"
 
 #include "GuiTestSupport.h"
 
@@ -300,6 +301,31 @@ TEST_F(StepPages, SeparationButtonsRunTheirStationOperations)
              "log: ExecuteCommand: m_cassSlot:-1 ,m_cassType:3 ,waferCurPos:12 ,m_commandType:18 is error\n"
              "outputs: 3=0\n"},
     }, *rig);
+}
+
+TEST_F(StepPages, AGlassCarryPressedRightAfterThePullFindsTheHeadStanding)
+{
+    // Every move of the separation Z axis ends with a second of settling
+    // in position (20 s of the simulated machine's time at its speed-up).
+    gtssim::AxisSetup setup = gtssim::AxisConfig(AXIS_SAPARATE_Z);
+    setup.settleMs = 20000.0;
+    gtssim::ConfigureAxis(AXIS_SAPARATE_Z, setup);
+    SaparateWorkUI page;
+    CheckSteps(&page, kSaparateWorkSteps, {
+        {"pushButton_moveToSaparatePt", 1, 5, 2,
+             "log: ExecuteCommand: m_cassSlot:-1 ,m_cassType:-1 ,waferCurPos:12 ,m_commandType:14 is success\n"
+             "axes: 6@150000 7@10000\n"},
+        {"pushButton_togetherSaparate", 1, 5, 3,
+             "log: FourTFSaparate: , dZAxiscurPos: 20, iZAxisCurPos: 20000, iZAxisTargetPos: 20000\n"
+             "log: ExecuteCommand: m_cassSlot:-1 ,m_cassType:-1 ,waferCurPos:12 ,m_commandType:15 is success\n"
+             "axes: 7@20000\n"
+             "outputs: 10=1 11=1 12=1 13=1\n"
+             "corners: 800 800 800 800\n"},
+        {"pushButton_moveToPutGlass", 1, 5, 4,
+             "log: ExecuteCommand: m_cassSlot:-1 ,m_cassType:-1 ,waferCurPos:12 ,m_commandType:16 is success\n"
+             "axes: 7@0 6@300000\n"},
+    }, *rig);
+    EXPECT_EQ(rig->DriverLogTexts(), std::vector<std::string>());
 }
 
 TEST_F(StepPages, SeparationCornerButtonsDoNothing)

@@ -133,6 +133,9 @@ public:
     // Their texts, only of one type when `type` is not empty.
     std::vector<std::string> LogTexts(const std::string &type = std::string()) const;
     bool HasLogText(const std::string &text) const;
+    // Texts of the motion library's day log ("<home>/log/<day>.txt") since
+    // the last clear, in order.
+    std::vector<std::string> DriverLogTexts() const;
     void ClearLog();
 
     // Forgets every record: the simulators' requests and frames, the
@@ -163,6 +166,8 @@ private:
     std::unique_ptr<Parts> d;
     mutable std::mutex m_logMutex;
     std::vector<LogEntry> m_log;
+    // Entries of the motion library's day log that the last clear passed over.
+    std::size_t m_driverLogSeen = 0;
     std::vector<std::string> m_problems;
 };
 
