@@ -69,6 +69,21 @@ std::vector<StepRow> EveryButton(const PageSteps &page, int kind, int layer, con
     return rows;
 }
 
+// The separation page's move over the table, pull and glass carry, one
+// after another with layer 5 and a bare wafer.
+const StepRow kHeadOverTheTable{"pushButton_moveToSaparatePt", 1, 5, 2,
+    "log: ExecuteCommand: m_cassSlot:-1 ,m_cassType:-1 ,waferCurPos:12 ,m_commandType:14 is success\n"
+    "axes: 6@150000 7@10000\n"};
+const StepRow kPull{"pushButton_togetherSaparate", 1, 5, 3,
+    "log: FourTFSaparate: , dZAxiscurPos: 20, iZAxisCurPos: 20000, iZAxisTargetPos: 20000\n"
+    "log: ExecuteCommand: m_cassSlot:-1 ,m_cassType:-1 ,waferCurPos:12 ,m_commandType:15 is success\n"
+    "axes: 7@20000\n"
+    "outputs: 10=1 11=1 12=1 13=1\n"
+    "corners: 800 800 800 800\n"};
+const StepRow kGlassCarry{"pushButton_moveToPutGlass", 1, 5, 4,
+    "log: ExecuteCommand: m_cassSlot:-1 ,m_cassType:-1 ,waferCurPos:12 ,m_commandType:16 is success\n"
+    "axes: 7@0 6@300000\n"};
+
 using StepPages = MachineTest;
 
 }  // namespace
@@ -248,18 +263,9 @@ TEST_F(StepPages, SeparationButtonsRunTheirStationOperations)
              "log: TakePaper is ok\n"
              "axes: 8@10000 6@20000 7@15000 7@0 6@300000 9@46500 7@12000 7@0\n"
              "outputs: 4=1 4=0\n"},
-        {"pushButton_moveToSaparatePt", 1, 5, 2,
-             "log: ExecuteCommand: m_cassSlot:-1 ,m_cassType:-1 ,waferCurPos:12 ,m_commandType:14 is success\n"
-             "axes: 6@150000 7@10000\n"},
-        {"pushButton_togetherSaparate", 1, 5, 3,
-             "log: FourTFSaparate: , dZAxiscurPos: 20, iZAxisCurPos: 20000, iZAxisTargetPos: 20000\n"
-             "log: ExecuteCommand: m_cassSlot:-1 ,m_cassType:-1 ,waferCurPos:12 ,m_commandType:15 is success\n"
-             "axes: 7@20000\n"
-             "outputs: 10=1 11=1 12=1 13=1\n"
-             "corners: 800 800 800 800\n"},
-        {"pushButton_moveToPutGlass", 1, 5, 4,
-             "log: ExecuteCommand: m_cassSlot:-1 ,m_cassType:-1 ,waferCurPos:12 ,m_commandType:16 is success\n"
-             "axes: 7@0 6@300000\n"},
+        kHeadOverTheTable,
+        kPull,
+        kGlassCarry,
         {"pushButton_putGlass", 1, 5, 5,
              "log: PutGlass: , negativePressure: 450, putGlassPrevAbsDis: 46.5\n"
              "log: paper is not exist\n"
@@ -311,20 +317,7 @@ TEST_F(StepPages, AGlassCarryPressedRightAfterThePullFindsTheHeadStanding)
     setup.settleMs = 20000.0;
     gtssim::ConfigureAxis(AXIS_SAPARATE_Z, setup);
     SaparateWorkUI page;
-    CheckSteps(&page, kSaparateWorkSteps, {
-        {"pushButton_moveToSaparatePt", 1, 5, 2,
-             "log: ExecuteCommand: m_cassSlot:-1 ,m_cassType:-1 ,waferCurPos:12 ,m_commandType:14 is success\n"
-             "axes: 6@150000 7@10000\n"},
-        {"pushButton_togetherSaparate", 1, 5, 3,
-             "log: FourTFSaparate: , dZAxiscurPos: 20, iZAxisCurPos: 20000, iZAxisTargetPos: 20000\n"
-             "log: ExecuteCommand: m_cassSlot:-1 ,m_cassType:-1 ,waferCurPos:12 ,m_commandType:15 is success\n"
-             "axes: 7@20000\n"
-             "outputs: 10=1 11=1 12=1 13=1\n"
-             "corners: 800 800 800 800\n"},
-        {"pushButton_moveToPutGlass", 1, 5, 4,
-             "log: ExecuteCommand: m_cassSlot:-1 ,m_cassType:-1 ,waferCurPos:12 ,m_commandType:16 is success\n"
-             "axes: 7@0 6@300000\n"},
-    }, *rig);
+    CheckSteps(&page, kSaparateWorkSteps, {kHeadOverTheTable, kPull, kGlassCarry}, *rig);
     EXPECT_EQ(rig->DriverLogTexts(), std::vector<std::string>());
 }
 
