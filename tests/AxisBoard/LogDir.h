@@ -2,6 +2,8 @@
 #ifndef LOGDIR_H
 #define LOGDIR_H
 
+#include "DriverDayLog.h"
+
 #include <dirent.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -66,17 +68,7 @@ public:
     }
 
     // The texts of all entries, in file order.
-    std::vector<std::string> Texts() const
-    {
-        static const std::string marker = "logContent:";
-        std::vector<std::string> texts;
-        for (const std::string &line : AllLines()) {
-            const std::size_t at = line.find(marker);
-            if (at != std::string::npos)
-                texts.push_back(line.substr(at + marker.size()));
-        }
-        return texts;
-    }
+    std::vector<std::string> Texts() const { return driverdaylog::Texts(m_path); }
 
     std::size_t Count(const std::string &text) const
     {

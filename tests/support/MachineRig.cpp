@@ -2,6 +2,7 @@
 
 #include "CoreApplication.h"
 #include "CylinderShortTiming.h"
+#include "DriverDayLog.h"
 #include "ScopedWorkDir.h"
 #include "SqliteTool.h"
 #include "TestHome.h"
@@ -23,7 +24,6 @@
 #include "gts_sim.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 
@@ -315,31 +315,9 @@ bool MachineRig::HasLogText(const std::string &text) const
     return false;
 }
 
-namespace {
-
-std::vector<std::string> DriverDayLogTexts(const QString &dir)
-{
-    static const QByteArray marker("logContent:");
-    std::vector<std::string> texts;
-    const QStringList days = QDir(dir).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
-    for (const QString &day : days) {
-        QFile file(QDir(dir).filePath(day));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : file.readAll().split('\n')) {
-            const int at = line.indexOf(marker);
-            if (at >= 0)
-                texts.push_back(line.mid(at + marker.size()).toStdString());
-        }
-    }
-    return texts;
-}
-
-}  // namespace
-
 std::vector<std::string> MachineRig::DriverLogTexts() const
 {
-    std::vector<std::string> texts = DriverDayLogTexts(Home() + QStringLiteral("/log"));
+    std::vector<std::string> texts = driverdaylog::Texts((Home() + QStringLiteral("/log")).toStdString());
     std::lock_guard<std::mutex> lock(m_logMutex);
     texts.erase(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(std::min(m_driverLogSeen, texts.size())));
     return texts;
@@ -347,7 +325,7 @@ std::vector<std::string> MachineRig::DriverLogTexts() const
 
 void MachineRig::ClearLog()
 {
-    const std::size_t driverLines = DriverDayLogTexts(Home() + QStringLiteral("/log")).size();
+    const std::size_t driverLines = driverdaylog::Texts((Home() + QStringLiteral("/log")).toStdString()).size();
     std::lock_guard<std::mutex> lock(m_logMutex);
     m_driverLogSeen = driverLines;
     m_log.clear();
